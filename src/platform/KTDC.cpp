@@ -1,0 +1,1003 @@
+#include "platform/KTDC.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+struct KTDC::Saved
+{
+    int mapMode;
+    CPoint windowOrg;
+    CPoint viewportOrg;
+    CSize windowExt;
+    CSize viewportExt;
+    State state;
+};
+
+namespace {
+
+int RoundToInt(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    v = std::clamp(v, -2147483648.0, 2147483647.0);
+    return static_cast<int>(std::lround(v));
+}
+
+QColor ToQColor(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// Units per inch of the fixed metric modes.
+int MetricUnitsPerInch(int mode)
+{
+    switch (mode) {
+    case MM_LOMETRIC: return 254;
+    case MM_HIMETRIC: return HIMETRIC_INCH;
+    case MM_LOENGLISH: return 100;
+    case MM_HIENGLISH: return 1000;
+    case MM_TWIPS: return 1440;
+    default: return 0;
+    }
+}
+
+bool IsScalableMode(int mode)
+{
+    return mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC;
+}
+
+Qt::BrushStyle HatchStyle(int hatch)
+{
+    switch (hatch) {
+    case HS_HORIZONTAL: return Qt::HorPattern;
+    case HS_VERTICAL: return Qt::VerPattern;
+    case HS_FDIAGONAL: return Qt::FDiagPattern;
+    case HS_BDIAGONAL: return Qt::BDiagPattern;
+    case HS_CROSS: return Qt::CrossPattern;
+    case HS_DIAGCROSS: return Qt::DiagCrossPattern;
+    default: return Qt::SolidPattern;
+    }
+}
+
+// A small device with a chosen resolution, so that contexts without a painter resolve point
+// sizes exactly as a painter on a device of that resolution would.
+std::unique_ptr<QImage> MakeMeasureDevice(int dpiX, int dpiY)
+{
+    auto image = std::make_unique<QImage>(1, 1, QImage::Format_ARGB32_Premultiplied);
+    image->setDotsPerMeterX(RoundToInt(dpiX / 0.0254));
+    image->setDotsPerMeterY(RoundToInt(dpiY / 0.0254));
+    return image;
+}
+
+} // namespace
+
+// ---- construction ------------------------------------------------------------------------------
+
+KTDC::KTDC(int dpiX, int dpiY, CSize deviceSize)
+    : m_dpiX(std::max(1, dpiX)), m_dpiY(std::max(1, dpiY)), m_deviceSize(deviceSize)
+{
+    InitDefaults();
+}
+
+KTDC::KTDC(QPainter* painter)
+{
+    if (painter && painter->isActive() && painter->device()) {
+        m_painter = painter;
+        AttachPainter();
+    }
+    InitDefaults();
+}
+
+KTDC::KTDC(QPaintDevice* device)
+{
+    if (device) {
+        m_ownedPainter = std::make_unique<QPainter>();
+        if (m_ownedPainter->begin(device)) {
+            m_painter = m_ownedPainter.get();
+            AttachPainter();
+        } else {
+            m_ownedPainter.reset();
+            m_dpiX = std::max(1, device->logicalDpiX());
+            m_dpiY = std::max(1, device->logicalDpiY());
+            m_deviceSize = CSize(device->width(), device->height());
+        }
+    }
+    InitDefaults();
+}
+
+KTDC::~KTDC()
+{
+    if (m_painter && m_painterSaved)
+        m_painter->restore();
+    if (m_ownedPainter)
+        m_ownedPainter->end();
+}
+
+void KTDC::AttachPainter()
+{
+    QPaintDevice* device = m_painter->device();
+    m_dpiX = std::max(1, device->logicalDpiX());
+    m_dpiY = std::max(1, device->logicalDpiY());
+    m_deviceSize = CSize(device->width(), device->height());
+    m_painter->save();
+    m_painterSaved = true;
+    m_initialClip = m_painter->hasClipping();
+    if (m_initialClip)
+        m_initialClipPath = std::make_unique<QPainterPath>(m_painter->clipPath());
+    m_painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                              QPainter::SmoothPixmapTransform);
+}
+
+void KTDC::InitDefaults()
+{
+    m_state = State();
+    m_state.pen = KTPen::Stock(KTStockObject::BlackPen);
+    m_state.brush = KTBrush::Stock(KTStockObject::WhiteBrush);
+    m_state.font = KTFont::Stock(KTStockObject::SystemFont);
+    m_mapMode = MM_TEXT;
+    SetMetricExtents();
+}
+
+void KTDC::SetResolution(int dpiX, int dpiY)
+{
+    m_dpiX = std::max(1, dpiX);
+    m_dpiY = std::max(1, dpiY);
+    m_measureDevice.reset();
+    if (!IsScalableMode(m_mapMode))
+        SetMetricExtents();
+}
+
+int KTDC::GetDeviceCaps(int index) const
+{
+    switch (index) {
+    case LOGPIXELSX: return m_dpiX;
+    case LOGPIXELSY: return m_dpiY;
+    case HORZRES:
+    case PHYSICALWIDTH: return m_deviceSize.cx;
+    case VERTRES:
+    case PHYSICALHEIGHT: return m_deviceSize.cy;
+    case HORZSIZE: return RoundToInt(m_deviceSize.cx * 25.4 / m_dpiX);
+    case VERTSIZE: return RoundToInt(m_deviceSize.cy * 25.4 / m_dpiY);
+    default: return 0;
+    }
+}
+
+// ---- mapping -----------------------------------------------------------------------------------
+
+void KTDC::SetMetricExtents()
+{
+    const int perInch = MetricUnitsPerInch(m_mapMode);
+    if (perInch == 0) {
+        m_windowExt = CSize(1, 1);
+        m_viewportExt = CSize(1, 1);
+        return;
+    }
+    // The metric modes count y upwards.
+    m_windowExt = CSize(perInch, perInch);
+    m_viewportExt = CSize(m_dpiX, -m_dpiY);
+}
+
+int KTDC::SetMapMode(int mode)
+{
+    if (mode < MM_TEXT || mode > MM_ANISOTROPIC)
+        return 0;
+    const int previous = m_mapMode;
+    m_mapMode = mode;
+    // The scalable modes start from the scale in force, as the platform's do.
+    if (!IsScalableMode(mode))
+        SetMetricExtents();
+    else if (mode == MM_ISOTROPIC)
+        AdjustIsotropic();
+    return previous;
+}
+
+CPoint KTDC::SetWindowOrg(int x, int y)
+{
+    const CPoint previous = m_windowOrg;
+    m_windowOrg = CPoint(x, y);
+    return previous;
+}
+
+CPoint KTDC::OffsetWindowOrg(int dx, int dy)
+{
+    return SetWindowOrg(m_windowOrg.x + dx, m_windowOrg.y + dy);
+}
+
+CPoint KTDC::SetViewportOrg(int x, int y)
+{
+    const CPoint previous = m_viewportOrg;
+    m_viewportOrg = CPoint(x, y);
+    return previous;
+}
+
+CPoint KTDC::OffsetViewportOrg(int dx, int dy)
+{
+    return SetViewportOrg(m_viewportOrg.x + dx, m_viewportOrg.y + dy);
+}
+
+CSize KTDC::SetWindowExt(int cx, int cy)
+{
+    const CSize previous = m_windowExt;
+    if (!IsScalableMode(m_mapMode) || cx == 0 || cy == 0)
+        return previous;
+    m_windowExt = CSize(cx, cy);
+    AdjustIsotropic();
+    return previous;
+}
+
+CSize KTDC::SetViewportExt(int cx, int cy)
+{
+    const CSize previous = m_viewportExt;
+    if (!IsScalableMode(m_mapMode) || cx == 0 || cy == 0)
+        return previous;
+    m_viewportExt = CSize(cx, cy);
+    AdjustIsotropic();
+    return previous;
+}
+
+void KTDC::AdjustIsotropic()
+{
+    if (m_mapMode != MM_ISOTROPIC)
+        return;
+    const double ax = std::abs(static_cast<double>(m_viewportExt.cx) / m_windowExt.cx);
+    const double ay = std::abs(static_cast<double>(m_viewportExt.cy) / m_windowExt.cy);
+    // Shrink the larger scale to the smaller one, keeping the directions.
+    if (ax < ay) {
+        const int cy = std::max(1, RoundToInt(std::abs(static_cast<double>(m_windowExt.cy)) * ax));
+        m_viewportExt.cy = m_viewportExt.cy < 0 ? -cy : cy;
+    } else if (ay < ax) {
+        const int cx = std::max(1, RoundToInt(std::abs(static_cast<double>(m_windowExt.cx)) * ay));
+        m_viewportExt.cx = m_viewportExt.cx < 0 ? -cx : cx;
+    }
+}
+
+double KTDC::ScaleX() const
+{
+    return static_cast<double>(m_viewportExt.cx) / m_windowExt.cx;
+}
+
+double KTDC::ScaleY() const
+{
+    return static_cast<double>(m_viewportExt.cy) / m_windowExt.cy;
+}
+
+QPointF KTDC::ToDevice(double x, double y) const
+{
+    return QPointF((x - m_windowOrg.x) * ScaleX() + m_viewportOrg.x,
+                   (y - m_windowOrg.y) * ScaleY() + m_viewportOrg.y);
+}
+
+QPointF KTDC::ToLogical(double x, double y) const
+{
+    return QPointF((x - m_viewportOrg.x) / ScaleX() + m_windowOrg.x,
+                   (y - m_viewportOrg.y) / ScaleY() + m_windowOrg.y);
+}
+
+void KTDC::LPtoDP(CPoint* points, int count) const
+{
+    if (!points)
+        return;
+    for (int i = 0; i < count; ++i) {
+        const QPointF d = ToDevice(points[i].x, points[i].y);
+        points[i] = CPoint(RoundToInt(d.x()), RoundToInt(d.y()));
+    }
+}
+
+void KTDC::LPtoDP(CRect* rect) const
+{
+    if (!rect)
+        return;
+    CPoint corners[2] = {rect->TopLeft(), rect->BottomRight()};
+    LPtoDP(corners, 2);
+    *rect = CRect(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
+}
+
+void KTDC::LPtoDP(CSize* size) const
+{
+    if (!size)
+        return;
+    size->cx = RoundToInt(size->cx * std::abs(ScaleX()));
+    size->cy = RoundToInt(size->cy * std::abs(ScaleY()));
+}
+
+void KTDC::DPtoLP(CPoint* points, int count) const
+{
+    if (!points)
+        return;
+    for (int i = 0; i < count; ++i) {
+        const QPointF l = ToLogical(points[i].x, points[i].y);
+        points[i] = CPoint(RoundToInt(l.x()), RoundToInt(l.y()));
+    }
+}
+
+void KTDC::DPtoLP(CRect* rect) const
+{
+    if (!rect)
+        return;
+    CPoint corners[2] = {rect->TopLeft(), rect->BottomRight()};
+    DPtoLP(corners, 2);
+    *rect = CRect(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
+}
+
+void KTDC::DPtoLP(CSize* size) const
+{
+    if (!size)
+        return;
+    size->cx = RoundToInt(size->cx / std::abs(ScaleX()));
+    size->cy = RoundToInt(size->cy / std::abs(ScaleY()));
+}
+
+void KTDC::HIMETRICtoDP(CSize* size) const
+{
+    if (!size)
+        return;
+    size->cx = RoundToInt(static_cast<double>(size->cx) * m_dpiX / HIMETRIC_INCH);
+    size->cy = RoundToInt(static_cast<double>(size->cy) * m_dpiY / HIMETRIC_INCH);
+}
+
+void KTDC::HIMETRICtoDP(CPoint* point) const
+{
+    if (!point)
+        return;
+    CSize size(point->x, point->y);
+    HIMETRICtoDP(&size);
+    *point = CPoint(size.cx, size.cy);
+}
+
+void KTDC::DPtoHIMETRIC(CSize* size) const
+{
+    if (!size)
+        return;
+    size->cx = RoundToInt(static_cast<double>(size->cx) * HIMETRIC_INCH / m_dpiX);
+    size->cy = RoundToInt(static_cast<double>(size->cy) * HIMETRIC_INCH / m_dpiY);
+}
+
+void KTDC::DPtoHIMETRIC(CPoint* point) const
+{
+    if (!point)
+        return;
+    CSize size(point->x, point->y);
+    DPtoHIMETRIC(&size);
+    *point = CPoint(size.cx, size.cy);
+}
+
+void KTDC::HIMETRICtoLP(CSize* size) const
+{
+    if (!size)
+        return;
+    size->cx = RoundToInt(static_cast<double>(size->cx) * m_dpiX / HIMETRIC_INCH / std::abs(ScaleX()));
+    size->cy = RoundToInt(static_cast<double>(size->cy) * m_dpiY / HIMETRIC_INCH / std::abs(ScaleY()));
+}
+
+void KTDC::LPtoHIMETRIC(CSize* size) const
+{
+    if (!size)
+        return;
+    size->cx = RoundToInt(size->cx * std::abs(ScaleX()) * HIMETRIC_INCH / m_dpiX);
+    size->cy = RoundToInt(size->cy * std::abs(ScaleY()) * HIMETRIC_INCH / m_dpiY);
+}
+
+// ---- objects and attributes --------------------------------------------------------------------
+
+KTPen KTDC::SelectObject(const KTPen& pen)
+{
+    if (!pen.IsCreated())
+        return KTPen();
+    return std::exchange(m_state.pen, pen);
+}
+
+KTBrush KTDC::SelectObject(const KTBrush& brush)
+{
+    if (!brush.IsCreated())
+        return KTBrush();
+    return std::exchange(m_state.brush, brush);
+}
+
+KTFont KTDC::SelectObject(const KTFont& font)
+{
+    if (!font.IsCreated())
+        return KTFont();
+    return std::exchange(m_state.font, font);
+}
+
+void KTDC::SelectStockObject(KTStockObject kind)
+{
+    SelectObject(KTPen::Stock(kind));
+    SelectObject(KTBrush::Stock(kind));
+    SelectObject(KTFont::Stock(kind));
+}
+
+COLORREF KTDC::SetTextColor(COLORREF colour)
+{
+    return std::exchange(m_state.textColour, colour & 0xFFFFFF);
+}
+
+COLORREF KTDC::SetBkColor(COLORREF colour)
+{
+    return std::exchange(m_state.bkColour, colour & 0xFFFFFF);
+}
+
+int KTDC::SetBkMode(int mode)
+{
+    if (mode != OPAQUE && mode != TRANSPARENT)
+        return 0;
+    return std::exchange(m_state.bkMode, mode);
+}
+
+unsigned KTDC::SetTextAlign(unsigned align)
+{
+    return std::exchange(m_state.textAlign, align);
+}
+
+int KTDC::SetPolyFillMode(int mode)
+{
+    if (mode != ALTERNATE && mode != WINDING)
+        return 0;
+    return std::exchange(m_state.polyFillMode, mode);
+}
+
+// ---- pens and brushes on the painter -----------------------------------------------------------
+
+double KTDC::PenDeviceWidth() const
+{
+    const KTPen& pen = m_state.pen;
+    if (pen.IsExtended() && !pen.IsGeometric())
+        return 1.0;
+    // A width of 0 is the thinnest line the device draws; nothing is drawn thinner than that.
+    return std::max(1.0, pen.GetWidth() * std::abs(ScaleX()));
+}
+
+bool KTDC::PenDraws() const
+{
+    return m_state.pen.IsCreated() && !m_state.pen.IsNullPen();
+}
+
+QPen KTDC::MakeQPen() const
+{
+    const KTPen& pen = m_state.pen;
+    if (!PenDraws())
+        return QPen(Qt::NoPen);
+    const double width = PenDeviceWidth();
+    QPen qpen(ToQColor(pen.GetColor()), width);
+    if (pen.IsGeometric()) {
+        switch (pen.GetStyle() & PS_ENDCAP_MASK) {
+        case PS_ENDCAP_FLAT: qpen.setCapStyle(Qt::FlatCap); break;
+        case PS_ENDCAP_SQUARE: qpen.setCapStyle(Qt::SquareCap); break;
+        default: qpen.setCapStyle(Qt::RoundCap); break;
+        }
+        switch (pen.GetStyle() & PS_JOIN_MASK) {
+        case PS_JOIN_BEVEL: qpen.setJoinStyle(Qt::BevelJoin); break;
+        case PS_JOIN_MITER: qpen.setJoinStyle(Qt::MiterJoin); break;
+        default: qpen.setJoinStyle(Qt::RoundJoin); break;
+        }
+    } else {
+        qpen.setCapStyle(Qt::RoundCap);
+        qpen.setJoinStyle(Qt::RoundJoin);
+    }
+
+    // Dash lengths in device units: the thin-line pattern (scaled up on fine devices so a
+    // dotted line stays visibly dotted on paper) or the pattern in multiples of the width,
+    // whichever is longer.
+    static const std::vector<double> kDash[] = {
+        {18, 6}, {3, 3}, {9, 6, 3, 6}, {9, 3, 3, 3, 3, 3}};
+    static const std::vector<double> kDashUnits[] = {
+        {3, 1}, {1, 1}, {3, 1, 1, 1}, {3, 1, 1, 1, 1, 1}};
+    const int dash = pen.GetDashStyle();
+    if (dash >= PS_DASH && dash <= PS_DASHDOTDOT) {
+        const double fine = std::max(1.0, m_dpiX / 96.0);
+        const std::vector<double>& thin = kDash[dash - PS_DASH];
+        const std::vector<double>& units = kDashUnits[dash - PS_DASH];
+        QList<qreal> pattern;
+        for (std::size_t i = 0; i < thin.size(); ++i)
+            pattern.append(std::max(thin[i] * fine, units[i] * width) / width);
+        if (!pen.IsGeometric())
+            qpen.setCapStyle(Qt::FlatCap);
+        qpen.setDashPattern(pattern);
+    }
+    return qpen;
+}
+
+void KTDC::StrokePath(const QPainterPath& path)
+{
+    if (!m_painter || !PenDraws())
+        return;
+    const QPen qpen = MakeQPen();
+    // Styled lines fill their gaps with the background colour in OPAQUE mode.
+    if (qpen.style() != Qt::SolidLine && m_state.bkMode == OPAQUE) {
+        QPen gaps(ToQColor(m_state.bkColour), qpen.widthF());
+        gaps.setCapStyle(Qt::FlatCap);
+        gaps.setJoinStyle(qpen.joinStyle());
+        m_painter->strokePath(path, gaps);
+    }
+    m_painter->strokePath(path, qpen);
+}
+
+void KTDC::FillPath(const QPainterPath& path, const KTBrush& brush)
+{
+    if (!m_painter || !brush.IsCreated() || brush.IsNullBrush())
+        return;
+    const QColor colour = ToQColor(brush.GetColor());
+    if (brush.GetStyle() != BS_HATCHED) {
+        m_painter->fillPath(path, colour);
+        return;
+    }
+    if (m_state.bkMode == OPAQUE)
+        m_painter->fillPath(path, ToQColor(m_state.bkColour));
+    QBrush hatch(colour, HatchStyle(brush.GetHatch()));
+    // Hatch lines keep their spacing in inches on fine devices.
+    const double fine = std::max(1.0, m_dpiX / 96.0);
+    hatch.setTransform(QTransform::fromScale(fine, fine));
+    m_painter->fillPath(path, hatch);
+}
+
+// ---- lines and shapes --------------------------------------------------------------------------
+
+KTDCRecord KTDC::MakeRecord(KTDCRecordKind kind) const
+{
+    KTDCRecord record;
+    record.kind = kind;
+    record.pen = m_state.pen;
+    record.brush = m_state.brush;
+    record.font = m_state.font;
+    record.textAlign = m_state.textAlign;
+    record.colour = m_state.textColour;
+    record.bkMode = m_state.bkMode;
+    record.polyFillMode = m_state.polyFillMode;
+    return record;
+}
+
+void KTDC::Record(KTDCRecord record)
+{
+    if (m_recording)
+        m_records.push_back(std::move(record));
+}
+
+QPointF KTDC::ToPixelCentre(CPoint p) const
+{
+    // The platform addresses pixels by their corner, Qt by their edges: half a unit over puts a
+    // one-unit line exactly on its pixels.
+    return ToDevice(p.x, p.y) + QPointF(0.5, 0.5);
+}
+
+CPoint KTDC::MoveTo(int x, int y)
+{
+    return std::exchange(m_state.position, CPoint(x, y));
+}
+
+bool KTDC::LineTo(int x, int y)
+{
+    const CPoint from = m_state.position;
+    const CPoint to(x, y);
+    m_state.position = to;
+    if (m_recording) {
+        KTDCRecord record = MakeRecord(KTDCRecordKind::Line);
+        record.points = {from, to};
+        Record(std::move(record));
+    }
+    QPainterPath path(ToPixelCentre(from));
+    path.lineTo(ToPixelCentre(to));
+    StrokePath(path);
+    return true;
+}
+
+bool KTDC::Polyline(const CPoint* points, int count)
+{
+    if (!points || count < 2)
+        return false;
+    if (m_recording) {
+        KTDCRecord record = MakeRecord(KTDCRecordKind::Polyline);
+        record.points.assign(points, points + count);
+        Record(std::move(record));
+    }
+    QPainterPath path(ToPixelCentre(points[0]));
+    for (int i = 1; i < count; ++i)
+        path.lineTo(ToPixelCentre(points[i]));
+    StrokePath(path);
+    return true;
+}
+
+bool KTDC::Polygon(const CPoint* points, int count)
+{
+    if (!points || count < 2)
+        return false;
+    if (m_recording) {
+        KTDCRecord record = MakeRecord(KTDCRecordKind::Polygon);
+        record.points.assign(points, points + count);
+        Record(std::move(record));
+    }
+    QPainterPath path(ToPixelCentre(points[0]));
+    for (int i = 1; i < count; ++i)
+        path.lineTo(ToPixelCentre(points[i]));
+    path.closeSubpath();
+    path.setFillRule(m_state.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    FillPath(path, m_state.brush);
+    StrokePath(path);
+    return true;
+}
+
+QRectF KTDC::DeviceBox(int left, int top, int right, int bottom) const
+{
+    return QRectF(ToDevice(left, top), ToDevice(right, bottom)).normalized();
+}
+
+QRectF KTDC::OutlineBox(const QRectF& box) const
+{
+    // The outline runs inside the box: half a unit in for ordinary pens (so a one-unit pen covers
+    // the box's edge pixels, the right and bottom ones excluded), half the width in for an
+    // inside-frame pen; a box with no pen is filled one unit smaller.
+    if (!PenDraws())
+        return box.adjusted(0, 0, -1, -1);
+    double inset = 0.5;
+    if (m_state.pen.GetDashStyle() == PS_INSIDEFRAME)
+        inset = std::max(0.5, PenDeviceWidth() / 2);
+    inset = std::min({inset, box.width() / 2, box.height() / 2});
+    return box.adjusted(inset, inset, -inset, -inset);
+}
+
+bool KTDC::Rectangle(int left, int top, int right, int bottom)
+{
+    if (m_recording) {
+        KTDCRecord record = MakeRecord(KTDCRecordKind::Rectangle);
+        record.points = {CPoint(left, top), CPoint(right, bottom)};
+        Record(std::move(record));
+    }
+    if (!m_painter)
+        return true;
+    QPainterPath path;
+    path.addRect(OutlineBox(DeviceBox(left, top, right, bottom)));
+    FillPath(path, m_state.brush);
+    StrokePath(path);
+    return true;
+}
+
+bool KTDC::Ellipse(int left, int top, int right, int bottom)
+{
+    if (m_recording) {
+        KTDCRecord record = MakeRecord(KTDCRecordKind::Ellipse);
+        record.points = {CPoint(left, top), CPoint(right, bottom)};
+        Record(std::move(record));
+    }
+    if (!m_painter)
+        return true;
+    QPainterPath path;
+    path.addEllipse(OutlineBox(DeviceBox(left, top, right, bottom)));
+    FillPath(path, m_state.brush);
+    StrokePath(path);
+    return true;
+}
+
+bool KTDC::Pie(const CRect& rect, CPoint start, CPoint end)
+{
+    if (m_recording) {
+        KTDCRecord record = MakeRecord(KTDCRecordKind::Pie);
+        record.points = {rect.TopLeft(), rect.BottomRight(), start, end};
+        Record(std::move(record));
+    }
+    if (!m_painter)
+        return true;
+    const QRectF box = OutlineBox(DeviceBox(rect.left, rect.top, rect.right, rect.bottom));
+    if (box.width() <= 0 || box.height() <= 0)
+        return true;
+    const QPointF centre = box.center();
+    // Angles on the ellipse's own parameter, anticlockwise on the device (y grows downwards).
+    auto angleOf = [&](CPoint p) {
+        const QPointF d = ToDevice(p.x, p.y);
+        return std::atan2(-(d.y() - centre.y()) / box.height(), (d.x() - centre.x()) / box.width()) *
+               180.0 / std::numbers::pi;
+    };
+    const double from = angleOf(start);
+    double sweep = angleOf(end) - from;
+    while (sweep <= 0)
+        sweep += 360.0;
+    QPainterPath path(centre);
+    path.arcTo(box, from, sweep);
+    path.closeSubpath();
+    FillPath(path, m_state.brush);
+    StrokePath(path);
+    return true;
+}
+
+COLORREF KTDC::SetPixel(int x, int y, COLORREF colour)
+{
+    colour &= 0xFFFFFF;
+    if (m_recording) {
+        KTDCRecord record = MakeRecord(KTDCRecordKind::Pixel);
+        record.points = {CPoint(x, y)};
+        record.colour = colour;
+        Record(std::move(record));
+    }
+    if (m_painter) {
+        const QPointF d = ToDevice(x, y);
+        m_painter->save();
+        m_painter->setRenderHint(QPainter::Antialiasing, false);
+        m_painter->fillRect(QRectF(std::floor(d.x() + 0.5), std::floor(d.y() + 0.5), 1, 1), ToQColor(colour));
+        m_painter->restore();
+    }
+    return colour;
+}
+
+void KTDC::FillSolidRect(const CRect& rect, COLORREF colour)
+{
+    colour &= 0xFFFFFF;
+    if (m_recording) {
+        KTDCRecord record = MakeRecord(KTDCRecordKind::FillRect);
+        record.points = {rect.TopLeft(), rect.BottomRight()};
+        record.colour = colour;
+        record.brush = KTBrush(colour);
+        Record(std::move(record));
+    }
+    if (m_painter)
+        m_painter->fillRect(DeviceBox(rect.left, rect.top, rect.right, rect.bottom), ToQColor(colour));
+}
+
+void KTDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF colour)
+{
+    FillSolidRect(CRect(x, y, x + cx, y + cy), colour);
+}
+
+void KTDC::FillRect(const CRect& rect, const KTBrush& brush)
+{
+    if (m_recording) {
+        KTDCRecord record = MakeRecord(KTDCRecordKind::FillRect);
+        record.points = {rect.TopLeft(), rect.BottomRight()};
+        record.colour = brush.GetColor();
+        record.brush = brush;
+        Record(std::move(record));
+    }
+    QPainterPath path;
+    path.addRect(DeviceBox(rect.left, rect.top, rect.right, rect.bottom));
+    FillPath(path, brush);
+}
+
+// ---- text --------------------------------------------------------------------------------------
+
+QString KTDC::DecodeText(const CString& text, const KTFont& font)
+{
+    if (!font.IsSymbolFont())
+        return text.ToQString();
+    // The Symbol face's single-byte codes go to Qt as Latin-1 characters; Qt finds them in the
+    // face's own encoding ('a' is alpha, 0xF2 the integral sign).
+    QString out;
+    out.reserve(text.GetLength());
+    for (char c : text.str())
+        out.append(QChar(static_cast<unsigned char>(c)));
+    return out;
+}
+
+QPaintDevice* KTDC::MeasureDevice() const
+{
+    if (m_painter)
+        return m_painter->device();
+    if (!m_measureDevice)
+        m_measureDevice = MakeMeasureDevice(m_dpiX, m_dpiY);
+    return m_measureDevice.get();
+}
+
+QFont KTDC::DeviceFont() const
+{
+    const LOGFONT& lf = m_state.font.GetLogFont();
+    QPaintDevice* device = MeasureDevice();
+    const int deviceDpi = std::max(1, device->logicalDpiY());
+    double em;
+    if (lf.lfHeight == 0) {
+        em = 12.0 * m_dpiY / 72.0; // a default size: 12 points
+    } else {
+        const double height = std::abs(static_cast<double>(lf.lfHeight)) * std::abs(ScaleY());
+        if (lf.lfHeight < 0) {
+            em = height;
+        } else {
+            // A positive height is the cell (ascent + descent), not the em.
+            const QFontMetricsF reference(m_state.font.ToQFont(100.0, deviceDpi), device);
+            const double cell = reference.ascent() + reference.descent();
+            em = cell > 0 ? height * 100.0 / cell : height;
+        }
+    }
+    QFont font = m_state.font.ToQFont(em, deviceDpi);
+    if (lf.lfWidth != 0) {
+        const QFontMetricsF natural(font, device);
+        const double wanted = std::abs(static_cast<double>(lf.lfWidth)) * std::abs(ScaleX());
+        if (natural.averageCharWidth() > 0)
+            font.setStretch(std::clamp(RoundToInt(100.0 * wanted / natural.averageCharWidth()), 1, 4000));
+    }
+    return font;
+}
+
+CSize KTDC::GetTextExtent(const CString& text) const
+{
+    const QFont font = DeviceFont();
+    const QFontMetricsF metrics(font, MeasureDevice());
+    const double width = metrics.horizontalAdvance(DecodeText(text, m_state.font));
+    const double height = metrics.ascent() + metrics.descent();
+    return CSize(RoundToInt(width / std::abs(ScaleX())), RoundToInt(height / std::abs(ScaleY())));
+}
+
+CSize KTDC::GetTextExtent(const char* text, int count) const
+{
+    if (!text || count <= 0)
+        return GetTextExtent(CString());
+    return GetTextExtent(CString(text, count));
+}
+
+bool KTDC::GetTextMetrics(TEXTMETRIC* tm) const
+{
+    if (!tm)
+        return false;
+    const QFont font = DeviceFont();
+    const QFontMetricsF metrics(font, MeasureDevice());
+    const double sy = std::abs(ScaleY());
+    const double sx = std::abs(ScaleX());
+    const int height = RoundToInt((metrics.ascent() + metrics.descent()) / sy);
+    tm->tmHeight = height;
+    tm->tmAscent = RoundToInt(metrics.ascent() / sy);
+    tm->tmDescent = height - tm->tmAscent;
+    const double emDevice = font.pointSizeF() * MeasureDevice()->logicalDpiY() / 72.0;
+    tm->tmInternalLeading = std::max(0, height - RoundToInt(emDevice / sy));
+    tm->tmExternalLeading = std::max(0, RoundToInt(metrics.leading() / sy));
+    tm->tmAveCharWidth = RoundToInt(metrics.averageCharWidth() / sx);
+    tm->tmMaxCharWidth = RoundToInt(metrics.maxWidth() / sx);
+    const int weight = m_state.font.GetLogFont().lfWeight;
+    tm->tmWeight = weight <= 0 ? FW_NORMAL : weight;
+    return true;
+}
+
+bool KTDC::TextOut(int x, int y, const CString& text)
+{
+    return DrawText(x, y, 0, nullptr, text);
+}
+
+bool KTDC::ExtTextOut(int x, int y, unsigned options, const CRect* rect, const CString& text)
+{
+    return DrawText(x, y, options, rect, text);
+}
+
+bool KTDC::DrawText(int x, int y, unsigned options, const CRect* rect, const CString& text)
+{
+    const bool updateCp = (m_state.textAlign & TA_UPDATECP) != 0;
+    const CPoint at = updateCp ? m_state.position : CPoint(x, y);
+    if (m_recording) {
+        KTDCRecord record = MakeRecord(KTDCRecordKind::Text);
+        record.points = {at};
+        if (rect)
+            record.points.push_back(rect->TopLeft()), record.points.push_back(rect->BottomRight());
+        record.text = text;
+        record.textOptions = options;
+        Record(std::move(record));
+    }
+
+    const QFont font = DeviceFont();
+    const QFontMetricsF metrics(font, MeasureDevice());
+    const QString unicode = DecodeText(text, m_state.font);
+    const double width = metrics.horizontalAdvance(unicode);
+    const double angle = m_state.font.GetLogFont().lfEscapement / 10.0;
+
+    if (updateCp) {
+        // The current position moves along the text's direction by its advance.
+        const double radians = angle * std::numbers::pi / 180.0;
+        const QPointF start = ToDevice(at.x, at.y);
+        const QPointF next = start + QPointF(width * std::cos(radians), -width * std::sin(radians));
+        const QPointF logical = ToLogical(next.x(), next.y());
+        m_state.position = CPoint(RoundToInt(logical.x()), RoundToInt(logical.y()));
+    }
+    if (!m_painter)
+        return true;
+
+    m_painter->save();
+    if (rect && (options & (ETO_OPAQUE | ETO_CLIPPED))) {
+        const QRectF box = DeviceBox(rect->left, rect->top, rect->right, rect->bottom);
+        if (options & ETO_OPAQUE)
+            m_painter->fillRect(box, ToQColor(m_state.bkColour));
+        if (options & ETO_CLIPPED)
+            m_painter->setClipRect(box, Qt::IntersectClip);
+    }
+
+    double dx = 0;
+    switch (m_state.textAlign & TA_HORZ_MASK) {
+    case TA_CENTER: dx = -width / 2; break;
+    case TA_RIGHT: dx = -width; break;
+    default: break;
+    }
+    double baseline = 0;
+    switch (m_state.textAlign & TA_VERT_MASK) {
+    case TA_BASELINE: baseline = 0; break;
+    case TA_BOTTOM: baseline = -metrics.descent(); break;
+    default: baseline = metrics.ascent(); break;
+    }
+
+    // Text stands upright on the device whatever the mapping does to y; only the escapement,
+    // anticlockwise in tenths of a degree, turns it about its reference point.
+    m_painter->translate(ToDevice(at.x, at.y));
+    if (angle != 0)
+        m_painter->rotate(-angle);
+    if (m_state.bkMode == OPAQUE)
+        m_painter->fillRect(QRectF(dx, baseline - metrics.ascent(), width, metrics.ascent() + metrics.descent()),
+                            ToQColor(m_state.bkColour));
+    m_painter->setFont(font);
+    m_painter->setPen(ToQColor(m_state.textColour));
+    m_painter->drawText(QPointF(dx, baseline), unicode);
+    m_painter->restore();
+    return true;
+}
+
+// ---- clipping and state ------------------------------------------------------------------------
+
+void KTDC::ApplyClip()
+{
+    if (!m_painter)
+        return;
+    if (m_initialClip && m_initialClipPath) {
+        m_painter->setClipPath(*m_initialClipPath, Qt::ReplaceClip);
+        if (m_state.clipped)
+            m_painter->setClipRect(m_state.clip, Qt::IntersectClip);
+    } else if (m_state.clipped) {
+        m_painter->setClipRect(m_state.clip, Qt::ReplaceClip);
+    } else {
+        m_painter->setClipping(false);
+    }
+}
+
+int KTDC::IntersectClipRect(int left, int top, int right, int bottom)
+{
+    QRectF box = DeviceBox(left, top, right, bottom);
+    if (m_state.clipped)
+        box = box.intersected(m_state.clip);
+    m_state.clipped = true;
+    m_state.clip = box.isValid() ? box : QRectF();
+    ApplyClip();
+    return m_state.clip.isEmpty() ? NULLREGION : SIMPLEREGION;
+}
+
+int KTDC::SelectClipRect(const CRect* rect)
+{
+    if (!rect) {
+        m_state.clipped = false;
+        m_state.clip = QRectF();
+        ApplyClip();
+        return SIMPLEREGION;
+    }
+    m_state.clipped = false;
+    return IntersectClipRect(*rect);
+}
+
+int KTDC::GetClipBox(CRect* rect) const
+{
+    if (!rect)
+        return KT_REGION_ERROR;
+    const QRectF box = m_state.clipped ? m_state.clip
+                                       : QRectF(0, 0, m_deviceSize.cx, m_deviceSize.cy);
+    const QPointF a = ToLogical(box.left(), box.top());
+    const QPointF b = ToLogical(box.right(), box.bottom());
+    *rect = CRect(RoundToInt(a.x()), RoundToInt(a.y()), RoundToInt(b.x()), RoundToInt(b.y()));
+    return box.isEmpty() ? NULLREGION : SIMPLEREGION;
+}
+
+int KTDC::SaveDC()
+{
+    m_saved.push_back(Saved{m_mapMode, m_windowOrg, m_viewportOrg, m_windowExt, m_viewportExt, m_state});
+    return static_cast<int>(m_saved.size());
+}
+
+bool KTDC::RestoreDC(int level)
+{
+    const int count = static_cast<int>(m_saved.size());
+    const int index = level < 0 ? count + level : level - 1;
+    if (level == 0 || index < 0 || index >= count)
+        return false;
+    const Saved& saved = m_saved[static_cast<std::size_t>(index)];
+    m_mapMode = saved.mapMode;
+    m_windowOrg = saved.windowOrg;
+    m_viewportOrg = saved.viewportOrg;
+    m_windowExt = saved.windowExt;
+    m_viewportExt = saved.viewportExt;
+    m_state = saved.state;
+    m_saved.resize(static_cast<std::size_t>(index));
+    ApplyClip();
+    return true;
+}
