@@ -1,0 +1,514 @@
+// The start-up services: the settings of section "KTCallHome", the twelve-hour and seven-day
+// rules, the welcome page and the tip of the day, the versions file and the update check over a
+// local server, and the notice it shows.
+
+#include "app/KTCallHomeManager.h"
+
+#include "app/KTBrowserDlg.h"
+#include "app/KTBrowserWnd.h"
+#include "app/KTFirstRunDlg.h"
+#include "app/KTTipOfTheDayDlg.h"
+#include "app/KTUpdateAvailableDlg.h"
+#include "app/KTVersionRecord.h"
+#include "foundation/KTOptionStore.h"
+#include "support/KTTestSupport.h"
+#include "ui/KTIconButton.h"
+#include "ui/KTLinkStatic.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+constexpr std::uint32_t kNow = 1700000000;
+
+// A manager on a store in a fresh folder, with its own clock.
+struct Fixture
+{
+    kttest::TempDir folder;
+    KTOptionStore store;
+    KTCallHomeManager manager;
+    std::uint32_t now = kNow;
+
+    Fixture()
+    {
+        store.SetCompanyName("Norwyn");
+        store.SetFileBaseName("KTG300");
+        store.m_location = -1;
+        store.SetPath(Path("KTG300.ini"));
+        manager.SetOptionStore(&store);
+        manager.m_clock = [this] { return now; };
+        manager.m_ownMajor = 3;
+        manager.m_ownMinor = 209;
+        manager.m_versionsPath = Path("KTVersions.txt");
+    }
+    CString Path(const char* name) const { return folder.File(name).string().c_str(); }
+    void WriteSettings(const std::string& text) { kttest::WriteFileBytes(folder.File("KTG300.ini"), text); }
+    // The settings as the next start reads them.
+    struct Settings
+    {
+        bool m_firstRun, m_checkForUpdates, m_showTips;
+        std::int32_t m_lastTip;
+        CString m_lastUpdateCheck, m_lastTipDate;
+    };
+    Settings Reread()
+    {
+        KTOptionStore again;
+        again.m_location = -1;
+        again.SetPath(Path("KTG300.ini"));
+        again.Load();
+        KTCallHomeManager other;
+        other.SetOptionStore(&again);
+        other.LoadOptions();
+        return {other.m_firstRun, other.m_checkForUpdates, other.m_showTips,
+                other.m_lastTip,  other.m_lastUpdateCheck, other.m_lastTipDate};
+    }
+};
+
+template <typename Dialog> struct HookScope
+{
+    typename Dialog::ModalHook::Hook previous;
+    explicit HookScope(typename Dialog::ModalHook::Hook hook)
+        : previous(Dialog::ModalHook::Set(std::move(hook)))
+    {
+    }
+    ~HookScope() { Dialog::ModalHook::Set(std::move(previous)); }
+};
+
+} // namespace
+
+TEST(KTVersionRecord, ParsesFieldsAsTheTokenizerDoes)
+{
+    KTVersionRecord record;
+    ASSERT_TRUE(record.Parse("VER;4;KT Graph;3;210;https://d.example/;https://w.example/"));
+    EXPECT_EQ(record.m_product, 4);
+    EXPECT_EQ(record.m_displayName, "KT Graph");
+    EXPECT_EQ(record.m_major, 3);
+    EXPECT_EQ(record.m_minor, 210);
+    EXPECT_EQ(record.m_downloadPage, "https://d.example/");
+    EXPECT_EQ(record.m_whatsNewPage, "https://w.example/");
+
+    // The record is reused: fields after the last present keep the earlier line's values.
+    ASSERT_TRUE(record.Parse("VER;5;Other"));
+    EXPECT_EQ(record.m_product, 5);
+    EXPECT_EQ(record.m_displayName, "Other");
+    EXPECT_EQ(record.m_minor, 210);
+
+    KTVersionRecord fresh;
+    ASSERT_TRUE(fresh.Parse(";;VER;;4;Name;3;7.9;;https://only.example/"));
+    EXPECT_EQ(fresh.m_product, 4);
+    EXPECT_EQ(fresh.m_minor, 7);
+    EXPECT_EQ(fresh.m_downloadPage, "https://only.example/");
+    EXPECT_EQ(fresh.m_whatsNewPage, "");
+
+    KTVersionRecord tagOnly;
+    EXPECT_TRUE(tagOnly.Parse("VER"));
+    EXPECT_EQ(tagOnly.m_product, 1) << "the empty number text reads 1";
+
+    KTVersionRecord lower;
+    EXPECT_FALSE(lower.Parse("ver;4;KT Graph;9;0"));
+    EXPECT_EQ(lower.m_product, 10);
+    EXPECT_FALSE(lower.Parse(""));
+}
+
+TEST(KTCallHomeManager, FindUpdatesKeepsNewerLinesOfThisProductInFileOrder)
+{
+    kttest::TempDir folder;
+    const auto path = folder.File("KTVersions.txt");
+    kttest::WriteFileBytes(path, "VER;4;KT Graph;3;209;https://a/\r\n"
+                                 "VER;4;KT Graph;2;999;https://b/\r\n"
+                                 "ver;4;KT Graph;9;0;https://c/\r\n"
+                                 "VER;5;Other;9;0;https://d/\r\n"
+                                 "VER;4;KT Graph;3;210;https://e/;https://e/new\r\n"
+                                 "junk line\r\n"
+                                 "VER;4;KT Graph;4;0;https://f/\r\n");
+    const auto found = KTCallHomeManager::FindUpdates(path.string().c_str(), 4, 3, 209);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].m_minor, 210);
+    EXPECT_EQ(found[0].m_whatsNewPage, "https://e/new");
+    EXPECT_EQ(found[1].m_major, 4);
+    EXPECT_EQ(found[1].m_downloadPage, "https://f/");
+    EXPECT_TRUE(
+        KTCallHomeManager::FindUpdates(folder.File("missing.txt").string().c_str(), 4, 3, 209).empty());
+    // An unreadable own version compares as 0.0: any major of 1 or more is news.
+    EXPECT_EQ(KTCallHomeManager::FindUpdates(path.string().c_str(), 4, 0, 0).size(), 4u);
+}
+
+TEST(KTCallHomeManager, SettingsDefaultsAndTheMidpointOfLastTip)
+{
+    Fixture f;
+    f.manager.LoadOptions();
+    EXPECT_TRUE(f.manager.m_firstRun);
+    EXPECT_FALSE(f.manager.m_checkForUpdates);
+    EXPECT_FALSE(f.manager.m_showTips);
+    EXPECT_EQ(f.manager.m_lastTip, -1);
+    EXPECT_EQ(f.manager.m_lastTipDate, "");
+
+    Fixture g;
+    g.WriteSettings("[KTCallHome]\r\nLastTip=40000\r\nShowTips=1\r\nFirstRun=0\r\n");
+    g.store.Load();
+    g.manager.LoadOptions();
+    EXPECT_EQ(g.manager.m_lastTip, 0);
+    EXPECT_TRUE(g.manager.m_showTips);
+    EXPECT_FALSE(g.manager.m_firstRun);
+}
+
+TEST(KTCallHomeManager, TipIsDueAfterMoreThanTwelveHours)
+{
+    const struct
+    {
+        const char* lastTipDate;
+        bool due;
+    } rows[] = {
+        {"1699956800", false}, // exactly 43200 seconds ago
+        {"1699956799", true},  // 43201
+        {"", true},            // reads as 1
+        {"1700040000", false}, // in the future: the clock was turned back
+    };
+    for (const auto& row : rows) {
+        Fixture f;
+        f.manager.LoadOptions();
+        f.manager.m_showTips = true;
+        f.manager.m_lastTipDate = row.lastTipDate;
+        EXPECT_EQ(f.manager.IsTipDue(), row.due) << row.lastTipDate;
+        if (row.due) {
+            EXPECT_EQ(f.manager.m_lastTipDate, "1700000000");
+            EXPECT_EQ(f.Reread().m_lastTipDate, "1700000000") << "saved before anything shows";
+        } else {
+            EXPECT_EQ(f.manager.m_lastTipDate, row.lastTipDate);
+        }
+    }
+    Fixture off;
+    off.manager.LoadOptions();
+    off.manager.m_lastTipDate = "";
+    EXPECT_FALSE(off.manager.IsTipDue()) << "ShowTips is off by default";
+}
+
+TEST(KTCallHomeManager, UpdateCheckIsDueAfterMoreThanSevenDays)
+{
+    const struct
+    {
+        const char* last;
+        bool due;
+    } rows[] = {{"1699395200", false}, {"1699395199", true}, {"", true}};
+    for (const auto& row : rows) {
+        Fixture f;
+        f.manager.LoadOptions();
+        f.manager.m_checkForUpdates = true;
+        f.manager.m_lastUpdateCheck = row.last;
+        EXPECT_EQ(f.manager.IsUpdateCheckDue(), row.due) << row.last;
+        if (row.due) {
+            EXPECT_EQ(f.Reread().m_lastUpdateCheck, "1700000000");
+        }
+    }
+    Fixture off;
+    off.manager.LoadOptions();
+    EXPECT_FALSE(off.manager.IsUpdateCheckDue());
+}
+
+TEST(KTCallHomeManager, FirstStartShowsTheWelcomePageAndNoTip)
+{
+    Fixture f;
+    f.WriteSettings("[KTCallHome]\r\nShowTips=1\r\n");
+    f.store.Load();
+    int welcomes = 0;
+    int tips = 0;
+    HookScope<KTFirstRunDlg> welcome([&](KTFirstRunDlg& dialog) {
+        ++welcomes;
+        EXPECT_EQ(dialog.WelcomeLabel()->text(), "Welcome to KT Graph");
+        EXPECT_TRUE(dialog.CheckBox()->isEnabled());
+        EXPECT_FALSE(dialog.CheckBox()->isChecked());
+        dialog.CheckBox()->setChecked(true);
+        dialog.OnOK();
+        return dialog.result();
+    });
+    HookScope<KTTipOfTheDayDlg> tip([&](KTTipOfTheDayDlg&) {
+        ++tips;
+        return 0;
+    });
+    f.manager.RunFirstRunOrTip();
+    EXPECT_EQ(welcomes, 1);
+    EXPECT_EQ(tips, 0);
+    const auto reread = f.Reread();
+    EXPECT_FALSE(reread.m_firstRun);
+    EXPECT_TRUE(reread.m_checkForUpdates);
+
+    // The next start shows the tip instead (LastTipDate empty reads 1: due at once).
+    Fixture g;
+    g.WriteSettings("[KTCallHome]\r\nFirstRun=0\r\nShowTips=1\r\n");
+    g.store.Load();
+    g.manager.RunFirstRunOrTip();
+    EXPECT_EQ(welcomes, 1);
+    EXPECT_EQ(tips, 1);
+}
+
+TEST(KTCallHomeManager, WelcomeClosedWithoutOkKeepsTheCheckState)
+{
+    Fixture f;
+    HookScope<KTFirstRunDlg> welcome([](KTFirstRunDlg& dialog) {
+        dialog.CheckBox()->setChecked(true);
+        dialog.reject();
+        return dialog.result();
+    });
+    f.manager.RunFirstRunOrTip();
+    EXPECT_FALSE(f.Reread().m_checkForUpdates);
+    EXPECT_FALSE(f.Reread().m_firstRun);
+}
+
+TEST(KTCallHomeManager, TipNumbersComeFromTheFileName)
+{
+    const struct
+    {
+        const char* name;
+        int number;
+    } rows[] = {{"tip001.html", 1}, {"tip120.html", 120}, {"more/tip007.html", 7}, {"a/b/tip999.html", 999}};
+    for (const auto& row : rows)
+        EXPECT_EQ(KTCallHomeManager::TipNumber(row.name), row.number) << row.name;
+}
+
+TEST(KTTipOfTheDayDlg, NextAndPreviousWrapAround)
+{
+    std::vector<CString> tips;
+    for (int i = 1; i <= 20; ++i) {
+        CString name;
+        name.Format("tip%03d.html", i);
+        tips.push_back(name);
+    }
+    KTTipOfTheDayDlg dialog(&tips, "/nowhere/");
+    dialog.m_currentTip = -1;
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.m_currentTip, 1);
+    EXPECT_EQ(dialog.m_address, "/nowhere/TipOfTheDay/tip001.html");
+    dialog.ShowPreviousTip();
+    EXPECT_EQ(dialog.m_currentTip, 20);
+    dialog.ShowNextTip();
+    EXPECT_EQ(dialog.m_currentTip, 1);
+    for (int i = 0; i < 5; ++i)
+        dialog.ShowNextTip();
+    EXPECT_EQ(dialog.m_currentTip, 6);
+
+    // A list that starts at tip 0 wraps backwards from the second file.
+    std::vector<CString> fromZero = {"tip000.html", "tip001.html", "tip002.html"};
+    KTTipOfTheDayDlg zero(&fromZero, "/nowhere/");
+    zero.m_currentTip = 0;
+    zero.ShowPreviousTip();
+    EXPECT_EQ(zero.m_currentTip, 2);
+
+    std::vector<CString> none;
+    KTTipOfTheDayDlg empty(&none, "/nowhere/");
+    empty.m_currentTip = 7;
+    empty.OnInitDialog();
+    empty.ShowPreviousTip();
+    EXPECT_EQ(empty.m_currentTip, 7);
+    EXPECT_EQ(empty.m_address, "");
+}
+
+TEST(KTCallHomeManager, TipDialogStoresTheCheckBoxAndTheTipWhateverCloses)
+{
+    Fixture f;
+    const auto tipFolder = f.folder.File("TipOfTheDay");
+    std::filesystem::create_directories(tipFolder / "more");
+    for (const char* name : {"tip001.html", "tip002.html", "more/tip003.html"})
+        kttest::WriteFileBytes(tipFolder / name,
+                               "<html><head><title>Tip</title></head><body>Tip</body></html>");
+    f.manager.m_programFolder = f.folder.Folder();
+    f.manager.CountTips();
+    ASSERT_EQ(f.manager.m_tipFiles.size(), 3u);
+    EXPECT_EQ(f.manager.m_tipFiles[2], "more/tip003.html");
+    f.manager.LoadOptions();
+    f.manager.m_showTips = true;
+    f.manager.m_lastTip = 1;
+    HookScope<KTTipOfTheDayDlg> tip([](KTTipOfTheDayDlg& dialog) {
+        EXPECT_EQ(dialog.m_currentTip, 2);
+        EXPECT_TRUE(dialog.Browser()->ShownHere()) << "a tip file is shown in the dialog";
+        dialog.NextButton()->click();
+        dialog.ShowTipsCheck()->click(); // untick
+        dialog.reject();
+        return dialog.result();
+    });
+    f.manager.ShowTipOfTheDay();
+    const auto reread = f.Reread();
+    EXPECT_FALSE(reread.m_showTips);
+    EXPECT_EQ(reread.m_lastTip, 3);
+}
+
+TEST(KTBrowserDlg, APageTitledCloseNowBeepsAndStaysOpen)
+{
+    kttest::TempDir folder;
+    const auto page = folder.File("close.html");
+    kttest::WriteFileBytes(page, "<html><head><title>Close Now</title></head><body>Bye</body></html>");
+    KTBrowserDlg dialog(page.string().c_str());
+    dialog.setResult(-1);
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.CloseRequests(), 1);
+    EXPECT_EQ(dialog.result(), -1);
+    EXPECT_EQ(dialog.windowTitle(), "Norwyn Software");
+}
+
+TEST(KTUpdateAvailableDlg, LabelsOfBothTemplates)
+{
+    KTUpdateAvailableDlg minor(KTUpdateAvailableDlg::MinorTemplate, "KT Graph", 3, 210, "https://d/", "", 3,
+                               5);
+    minor.OnInitDialog();
+    EXPECT_EQ(minor.windowTitle(), "Update Available");
+    EXPECT_EQ(minor.VersionLabel()->text(), "Current Version 3.005   -  New Version  3.210");
+    EXPECT_EQ(minor.NoticeLabel()->text(), "A new version of KT Graph is available for download.");
+    EXPECT_EQ(minor.CloseFirstLabel()->text(), "Close KT Graph BEFORE installing downloaded updates.");
+    EXPECT_EQ(minor.DownloadButton()->text(), "Download KT Graph");
+    EXPECT_FALSE(minor.WhatsNewButton()->isEnabled()) << "no what's-new page";
+
+    KTUpdateAvailableDlg major(KTUpdateAvailableDlg::MajorTemplate, "50% Off", 4, 0, "https://d/",
+                               "https://w/", 3, 209);
+    major.OnInitDialog();
+    EXPECT_EQ(major.NoticeLabel()->text(), "A MAJOR version upgrade of 50% Off is available for download.");
+    EXPECT_TRUE(major.WhatsNewButton()->isEnabled());
+}
+
+namespace {
+
+// Serves one fixed body to every request on 127.0.0.1.
+class VersionsServer : public QTcpServer
+{
+public:
+    explicit VersionsServer(QByteArray body, int status = 200) : m_body(std::move(body)), m_status(status)
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (!socket->readAll().contains("\r\n\r\n"))
+                        return;
+                    ++requests;
+                    const QByteArray reason = m_status == 200 ? "OK" : "Not Found";
+                    socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " " + reason +
+                                  "\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " +
+                                  QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    CString Address() const
+    {
+        return CString::FromQString(QStringLiteral("http://127.0.0.1:%1/KTVersions.php").arg(serverPort()));
+    }
+    int requests = 0;
+
+private:
+    QByteArray m_body;
+    int m_status;
+};
+
+} // namespace
+
+TEST(KTCallHomeManager, UpdateCheckDownloadsOnAWorkerAndShowsEachNotice)
+{
+    VersionsServer server("VER;4;KT Graph;3;210;https://download.example/\r\n"
+                          "VER;4;KT Graph;4;0;https://download.example/major;https://new.example/\r\n"
+                          "VER;4;KT Graph;3;209;https://same.example/\r\n");
+    ASSERT_TRUE(server.isListening());
+    Fixture f;
+    f.manager.m_versionsAddress = server.Address();
+    std::vector<std::pair<int, QString>> shown;
+    HookScope<KTUpdateAvailableDlg> notice([&](KTUpdateAvailableDlg& dialog) {
+        shown.emplace_back(dialog.TemplateId(), dialog.VersionLabel()->text());
+        return 1;
+    });
+    QSignalSpy finished(&f.manager, &KTCallHomeManager::updateCheckFinished);
+    f.manager.StartUpdateWorker();
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(finished[0][0].toInt(), 2);
+    EXPECT_EQ(server.requests, 1);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].first, 202);
+    EXPECT_EQ(shown[0].second, "Current Version 3.209   -  New Version  3.210");
+    EXPECT_EQ(shown[1].first, 204);
+    EXPECT_TRUE(std::filesystem::exists(f.folder.File("KTVersions.txt"))) << "the file stays";
+}
+
+TEST(KTCallHomeManager, AFailedDownloadReadsTheEarlierFile)
+{
+    VersionsServer server("not found", 404);
+    Fixture f;
+    kttest::WriteFileBytes(f.folder.File("KTVersions.txt"), "VER;4;KT Graph;3;300;https://d/\r\n");
+    EXPECT_FALSE(KTCallHomeManager::Download(server.Address(), f.Path("KTVersions.txt"), 5000));
+    const auto found =
+        KTCallHomeManager::CheckForUpdate(server.Address(), f.Path("KTVersions.txt"), 4, 3, 209);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].m_minor, 300);
+    EXPECT_EQ(kttest::ReadFileBytes(f.folder.File("KTVersions.txt")), "VER;4;KT Graph;3;300;https://d/\r\n");
+
+    // A local file serves as the versions page as well.
+    kttest::WriteFileBytes(f.folder.File("source.txt"), "VER;4;KT Graph;5;1;https://d/\r\n");
+    const CString local = CString::FromQString(
+        QUrl::fromLocalFile(QString::fromStdString(f.folder.File("source.txt").string())).toString());
+    EXPECT_TRUE(KTCallHomeManager::Download(local, f.Path("copy.txt")));
+    EXPECT_EQ(KTCallHomeManager::FindUpdates(f.Path("copy.txt"), 4, 3, 209).size(), 1u);
+}
+
+TEST(KTCallHomeManager, ToggleSwitchesTheCheckAndStartsItWhenDue)
+{
+    VersionsServer server("VER;4;KT Graph;3;100;https://d/\r\n");
+    Fixture f;
+    f.manager.m_versionsAddress = server.Address();
+    QSignalSpy finished(&f.manager, &KTCallHomeManager::updateCheckFinished);
+    f.manager.ToggleCheckForUpdates();
+    EXPECT_TRUE(f.manager.m_checkForUpdates);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(finished[0][0].toInt(), 0);
+    EXPECT_EQ(f.Reread().m_lastUpdateCheck, "1700000000");
+    f.manager.ToggleCheckForUpdates();
+    EXPECT_FALSE(f.Reread().m_checkForUpdates);
+
+    KTCallHomeManager storeless;
+    storeless.ToggleCheckForUpdates();
+    EXPECT_FALSE(storeless.m_checkForUpdates) << "nothing without a settings store";
+}
+
+// Stands in for the desktop's web browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+TEST(KTFirstRunDlg, SignUpButtonsOpenTheBrowserDialogOnTheMiniPages)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    std::vector<CString> opened;
+    HookScope<KTBrowserDlg> browser([&](KTBrowserDlg& dialog) {
+        opened.push_back(dialog.m_address);
+        return 1;
+    });
+    KTFirstRunDlg dialog("KT Graph");
+    dialog.m_checkState = true;
+    dialog.m_checkEnabled = false;
+    dialog.OnInitDialog();
+    EXPECT_TRUE(dialog.CheckBox()->isChecked());
+    EXPECT_FALSE(dialog.CheckBox()->isEnabled());
+    EXPECT_EQ(dialog.windowTitle(), "Norwyn Software");
+    dialog.NewsletterButton()->click();
+    dialog.TutorialsButton()->click();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], "https://www.norwyn.com/newslettermini.php");
+    EXPECT_EQ(opened[1], "https://www.norwyn.com/emailtutesmini.php");
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    // The pages are not on this computer: the user's browser gets them.
+    EXPECT_EQ(catcher.urls.size(), 2);
+}
+
+#include "KTCallHomeManagerTest.moc"
