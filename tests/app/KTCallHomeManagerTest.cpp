@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QDesktopServices>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -525,6 +526,127 @@ public:
 public slots:
     void open(const QUrl& url) { urls.append(url); }
 };
+
+TEST(KTVersionRecord, OnlyWebAddressesAreWebPages)
+{
+    const struct
+    {
+        const char* address;
+        bool page;
+    } rows[] = {
+        {"https://www.norwyn.com/download.php", true},
+        {"http://www.norwyn.com/whatsnew.php?from=3.209#new", true},
+        {"https://d/", true},
+        {"https://www.norwyn.com:8443/kt3/setup%20v3.210.exe", true},
+        {"HTTP://www.norwyn.com/", false},
+        {"Https://www.norwyn.com/", false},
+        {"file:///etc/passwd", false},
+        {"file://localhost/home/teacher/.bashrc", false},
+        {"/etc/passwd", false},
+        {"download.php", false},
+        {"../bin/setup.sh", false},
+        {"www.norwyn.com/download.php", false},
+        {"javascript:alert(1)", false},
+        {"ftp://ftp.norwyn.com/kt3.exe", false},
+        {"mailto:sales@norwyn.com", false},
+        {"", false},
+        {" https://www.norwyn.com/", false},
+        {"https://www.norwyn.com/ ", false},
+        {"https://www.norwyn.com/new page", false},
+        {"https://www.norwyn.com/\t", false},
+        {"https://www.norwyn.com@evil.example/", false},
+        {"https://user:secret@www.norwyn.com/", false},
+        {"https:///download.php", false},
+        {"https://", false},
+        {"http//www.norwyn.com", false},
+        {"https://[::1", false},
+        {"https://otps://only.example/", false},
+        {"https://WWW.NORWYN.COM/", false},
+        {"http://127.0.0.1:8080/kt3", true},
+        {"\x01\x7f\xff garbage", false},
+        {"https://www.norwyn.com/caf\xe9", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.address);
+        const QUrl page = KTVersionRecord::WebPage(row.address);
+        EXPECT_EQ(page.isValid(), row.page);
+        if (page.isValid()) {
+            // The page opened is the address as the file gives it.
+            EXPECT_EQ(page.toString(QUrl::FullyEncoded), QString::fromLatin1(row.address));
+            EXPECT_TRUE(page.scheme() == QLatin1String("http") || page.scheme() == QLatin1String("https"));
+        }
+    }
+}
+
+TEST(KTUpdateAvailableDlg, ButtonsOpenWebPagesOnlyAndSayWhenAnAddressIsNone)
+{
+    UrlCatcher catcher;
+    const char* schemes[] = {"http", "https", "file", "ftp", "javascript", "mailto"};
+    for (const char* scheme : schemes)
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
+    const struct
+    {
+        const char* download;
+        const char* whatsNew;
+    } rows[] = {
+        {"https://www.norwyn.com/download.php", "http://www.norwyn.com/new.php"},
+        {"file:///etc/passwd", "javascript:alert(1)"},
+        {"/home/teacher/setup.sh", "ftp://ftp.norwyn.com/kt3.exe"},
+        {"HTTP://WWW.NORWYN.COM/", "https://www.norwyn.com/\x01\x02new"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.download);
+        KTUpdateAvailableDlg dialog(KTUpdateAvailableDlg::MinorTemplate, "KT Graph", 3, 210, row.download,
+                                    row.whatsNew, 3, 209);
+        dialog.OnInitDialog();
+        dialog.show();
+        EXPECT_FALSE(dialog.RefusalLabel()->isVisible());
+        for (const auto& [button, address] : {std::pair{dialog.DownloadButton(), row.download},
+                                              std::pair{dialog.WhatsNewButton(), row.whatsNew}}) {
+            SCOPED_TRACE(address);
+            catcher.urls.clear();
+            button->click();
+            const bool page = KTVersionRecord::WebPage(address).isValid();
+            ASSERT_EQ(catcher.urls.size(), page ? 1 : 0) << "a web page is opened, nothing else";
+            if (page) {
+                EXPECT_EQ(catcher.urls.front(), QUrl(QString::fromLatin1(address)));
+            }
+            EXPECT_EQ(dialog.RefusalLabel()->isVisible(), !page);
+            EXPECT_EQ(dialog.RefusalLabel()->text(),
+                      page ? QString() : KTUpdateAvailableDlg::NotAWebPageText(address).ToQString());
+            EXPECT_TRUE(dialog.isVisible()) << "the notice stays open";
+            // Every text is shown whole, the refusal's lines too.
+            for (QLabel* label : dialog.findChildren<QLabel*>()) {
+                if (label->isVisible() && label->wordWrap()) {
+                    EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                        << label->text().toStdString();
+                }
+            }
+        }
+    }
+    for (const char* scheme : schemes)
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+
+    // What the notice says: the address as the file has it, cut short and with nothing
+    // unprintable, never read as markup.
+    const struct
+    {
+        const char* address;
+        const char* text;
+    } texts[] = {
+        {"file:///etc/passwd", "The address \"file:///etc/passwd\" is not a web page; it was not opened."},
+        {"<b>x</b>\x01", "The address \"<b>x</b>?\" is not a web page; it was not opened."},
+        {"javascript:aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+         "The address \"javascript:aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...\" is not a web page; it "
+         "was not opened."},
+    };
+    for (const auto& row : texts)
+        EXPECT_EQ(KTUpdateAvailableDlg::NotAWebPageText(row.address), row.text);
+    KTUpdateAvailableDlg marked(KTUpdateAvailableDlg::MinorTemplate, "KT Graph", 3, 210, "<b>x</b>", "", 3, 209);
+    marked.OnInitDialog();
+    marked.DownloadButton()->click();
+    EXPECT_EQ(marked.RefusalLabel()->textFormat(), Qt::PlainText);
+}
 
 TEST(KTFirstRunDlg, SignUpButtonsOpenTheBrowserDialogOnTheMiniPages)
 {
