@@ -80,7 +80,8 @@ int main(int argc, char** argv)
         reference.function->Data().m_showFirstDerivative = 1;
         reference.function->Data().m_showSecondDerivative = 1;
         const auto [calculate, draw] = BestTimes(reference, image);
-        std::printf("%-16s %12.3f %12.3f %12.3f\n", (name + " f' f''").c_str(), calculate, draw, calculate + draw);
+        std::printf("%-16s %12.3f %12.3f %12.3f\n", (name + " f' f''").c_str(), calculate, draw,
+                    calculate + draw);
     }
     return 0;
 }

@@ -313,8 +313,8 @@ bool RunFamilies(int argc, char** argv, int runs)
                           threads / member, !family.goal ? "" : (held ? " met" : " MISSED"),
                           oneByOne / threads);
             const std::string shape = std::to_string(size.width) + "x" + std::to_string(size.height);
-            std::printf("%-20s %-28s %9s %7d %9.2f %9.2f %9.2f  %s\n", family.name, family.text, shape.c_str(),
-                        members, threads, oneByOne, member, words);
+            std::printf("%-20s %-28s %9s %7d %9.2f %9.2f %9.2f  %s\n", family.name, family.text,
+                        shape.c_str(), members, threads, oneByOne, member, words);
             std::fflush(stdout);
         }
     }

@@ -45,16 +45,19 @@ void LoadStorage(KTCompoundFile::StorageRead& read, KTCompoundFile::StorageBuild
 #endif
         if (QLibrary* library = KTModule::Load(KTCompoundFile::StorageModuleName, built)) {
             using InterfaceFunction = int (*)();
-            auto version = reinterpret_cast<InterfaceFunction>(library->resolve("KTCompoundStorageInterface"));
+            auto version =
+                reinterpret_cast<InterfaceFunction>(library->resolve("KTCompoundStorageInterface"));
             if (version && version() == KTCompoundStorage::Interface) {
-                storage.read = reinterpret_cast<KTCompoundFile::StorageRead>(library->resolve("KTCompoundStorageRead"));
-                storage.build = reinterpret_cast<KTCompoundFile::StorageBuild>(library->resolve("KTCompoundStorageBuild"));
+                storage.read =
+                    reinterpret_cast<KTCompoundFile::StorageRead>(library->resolve("KTCompoundStorageRead"));
+                storage.build = reinterpret_cast<KTCompoundFile::StorageBuild>(
+                    library->resolve("KTCompoundStorageBuild"));
             }
             if (!storage.read || !storage.build) {
                 storage.read = nullptr;
                 storage.build = nullptr;
-                storage.failure = QStringLiteral("%1 belongs to another version of the program.")
-                                      .arg(library->fileName());
+                storage.failure =
+                    QStringLiteral("%1 belongs to another version of the program.").arg(library->fileName());
             }
         } else {
             storage.failure = QStringLiteral("%1 is missing or cannot be loaded.")
@@ -109,7 +112,8 @@ KTCompoundFile::ReadResult KTCompoundFile::ParseContents(const std::vector<std::
     if (!read) {
         // Not the file's fault: the program is missing a part of itself.
         result.failure = Failure::CannotOpen;
-        result.error = QStringLiteral("The program's reader of compound files cannot be loaded: %1").arg(failure);
+        result.error =
+            QStringLiteral("The program's reader of compound files cannot be loaded: %1").arg(failure);
         return result;
     }
     read(fileBytes, result);
@@ -168,7 +172,8 @@ bool KTCompoundFile::WriteContents(const QString& path, const std::vector<std::u
         QString failure;
         LoadStorage(read, build, &failure);
         if (!failure.isEmpty())
-            error = QStringLiteral("The program's writer of compound files cannot be loaded: %1").arg(failure);
+            error =
+                QStringLiteral("The program's writer of compound files cannot be loaded: %1").arg(failure);
         return false;
     }
     const KTSaveResult saved = KTWriteWholeFile(path, bytes.data(), bytes.size());

@@ -122,7 +122,8 @@ void KTCompoundStorage::Read(const std::vector<std::uint8_t>& fileBytes, KTCompo
         result.detail = libraryWords;
         return fail("Its storage is damaged.");
     }
-    switch (ReadStream(storage.p, KTCompoundFile::StreamName, KTCompoundFile::MaxContentsSize, result.contents)) {
+    switch (
+        ReadStream(storage.p, KTCompoundFile::StreamName, KTCompoundFile::MaxContentsSize, result.contents)) {
     case StreamRead::Read: break;
     case StreamRead::Missing: return fail("It holds no graph.");
     case StreamRead::TooLarge: return fail("Its graph is too large.");
@@ -130,9 +131,8 @@ void KTCompoundStorage::Read(const std::vector<std::uint8_t>& fileBytes, KTCompo
     }
     // A ranges stream that cannot be read is still a ranges stream: the document is told, and
     // says so, rather than taking the file for one that never had any.
-    result.hasConstantRanges =
-        ReadStream(storage.p, KTCompoundFile::RangesStreamName, kMaxRangesSize, result.constantRanges) !=
-        StreamRead::Missing;
+    result.hasConstantRanges = ReadStream(storage.p, KTCompoundFile::RangesStreamName, kMaxRangesSize,
+                                          result.constantRanges) != StreamRead::Missing;
     result.hasSeparators = ReadStream(storage.p, KTCompoundFile::SeparatorsStreamName, kMaxRangesSize,
                                       result.separators) != StreamRead::Missing;
     result.ok = true;

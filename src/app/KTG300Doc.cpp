@@ -63,7 +63,8 @@ QString AnnotationsLeftOut(int kept, int stored)
         return QStringLiteral("All of its annotations could be read.");
     if (kept == 0)
         return stored == 1 ? QStringLiteral("Its annotation could not be read and is left out.")
-                           : QStringLiteral("None of its %1 annotations could be read; all are left out.").arg(stored);
+                           : QStringLiteral("None of its %1 annotations could be read; all are left out.")
+                                 .arg(stored);
     const int lost = stored - kept;
     return QStringLiteral("%1 of its %2 annotations could not be read and %3 left out.")
         .arg(lost)

@@ -35,8 +35,7 @@ public:
     /// How much of the analysis runs: all of it, or only what the drawing of the curve reads
     /// (the slopes of the derivative curves and the asymptotes it draws), as for the members of
     /// a family, whose points of interest are never shown.
-    enum class Scope
-    {
+    enum class Scope {
         Everything,
         Drawing,
     };

@@ -184,7 +184,8 @@ void KTCurveSampler::SampleBranch()
 
     const int status = m_f.Status();
     const KTEquationPartList& forms = m_f.Parts();
-    if (m_order != 0 && (status != KTStatusExplicit || forms.m_polar || forms.m_inverse || forms.m_parametricX)) {
+    if (m_order != 0 &&
+        (status != KTStatusExplicit || forms.m_polar || forms.m_inverse || forms.m_parametricX)) {
         buffer->m_count = 0;
         return;
     }
@@ -747,8 +748,8 @@ void KTCurveSampler::ReachPolarEdges(const std::vector<std::pair<int, std::pair<
             if (b.m_draw && has(b) && fromEdge(v, value) < 0.0)
                 buffer.m_afterConversion.emplace_back(i, edge(b.m_point.m_x, v, 0));
         } else if (a.m_draw != b.m_draw && has(a) && has(b)) {
-            buffer.m_afterConversion.emplace_back(
-                i, a.m_draw ? edge(a.m_point.m_x, b.m_point.m_x, 1) : edge(b.m_point.m_x, a.m_point.m_x, 0));
+            buffer.m_afterConversion.emplace_back(i, a.m_draw ? edge(a.m_point.m_x, b.m_point.m_x, 1)
+                                                              : edge(b.m_point.m_x, a.m_point.m_x, 0));
         }
     }
 }
@@ -804,7 +805,8 @@ void KTCurveSampler::RefineEdges(bool swapped)
             // between them. A point in view is found by halving, and each crossing from it.
             const double a = first.m_point.m_y;
             const double b = second.m_point.m_y;
-            const bool spansView = (a > across.m_max && b < across.m_min) || (a < across.m_min && b > across.m_max);
+            const bool spansView =
+                (a > across.m_max && b < across.m_min) || (a < across.m_min && b > across.m_max);
             if (!spansView || start < domain.m_low || second.m_point.m_x > domain.m_high)
                 continue;
             double low = start;

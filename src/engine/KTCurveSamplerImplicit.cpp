@@ -28,7 +28,8 @@ double SidesDifference(double left, double right)
 }
 
 /// Both sides of the relation at a point, NaN for one without a value.
-KTImplicitIdentity::Sides PreparedSides(const KTFunction3::PreparedList& first, const KTFunction3::PreparedList& second)
+KTImplicitIdentity::Sides PreparedSides(const KTFunction3::PreparedList& first,
+                                        const KTFunction3::PreparedList& second)
 {
     return [&first, &second](double x, double y, double& left, double& right) {
         left = first.Run(x, y);
@@ -39,7 +40,8 @@ KTImplicitIdentity::Sides PreparedSides(const KTFunction3::PreparedList& first, 
 }
 
 /// The sum of the widths of the ranges of the two sides over a box.
-KTImplicitIdentity::Widths PreparedWidths(const KTFunction3::PreparedList& first, const KTFunction3::PreparedList& second)
+KTImplicitIdentity::Widths PreparedWidths(const KTFunction3::PreparedList& first,
+                                          const KTFunction3::PreparedList& second)
 {
     return [&first, &second](double xLow, double xHigh, double yLow, double yHigh) {
         const KTInterval a = first.Bound(xLow, xHigh, yLow, yHigh);
@@ -66,20 +68,22 @@ KTIntervalGradient Difference(const KTIntervalGradient& b, const KTIntervalGradi
 }
 
 /// The difference's ranges over a box: the second side's less the first's.
-KTImplicitLattice::Bound PreparedBound(const KTFunction3::PreparedList& first, const KTFunction3::PreparedList& second)
+KTImplicitLattice::Bound PreparedBound(const KTFunction3::PreparedList& first,
+                                       const KTFunction3::PreparedList& second)
 {
     // Most relations have a number on one side, whose ranges no box changes: taken once.
     const bool number = second.program && second.program->IsNumber();
     const KTIntervalGradient fixed =
         number ? second.BoundWithGradient(0.0, 0.0, 0.0, 0.0) : KTIntervalGradient{};
-    return [&first, &second, number, fixed](double xLow, double xHigh, double yLow, double yHigh, bool gradient,
-                                            bool gaps) {
+    return [&first, &second, number, fixed](double xLow, double xHigh, double yLow, double yHigh,
+                                            bool gradient, bool gaps) {
         if (gradient)
             return Difference(number ? fixed : second.BoundWithGradient(xLow, xHigh, yLow, yHigh, gaps),
                               first.BoundWithGradient(xLow, xHigh, yLow, yHigh, gaps));
-        return KTIntervalGradient{Difference(number ? fixed.value : second.Bound(xLow, xHigh, yLow, yHigh, gaps),
-                                             first.Bound(xLow, xHigh, yLow, yHigh, gaps)),
-                                  KTInterval::Entire(), KTInterval::Entire()};
+        return KTIntervalGradient{
+            Difference(number ? fixed.value : second.Bound(xLow, xHigh, yLow, yHigh, gaps),
+                       first.Bound(xLow, xHigh, yLow, yHigh, gaps)),
+            KTInterval::Entire(), KTInterval::Entire()};
     };
 }
 
@@ -88,8 +92,8 @@ bool PreparedHoldEverywhere(const KTFunction3::PreparedList& first, const KTFunc
                             double xLow, double xHigh, double yLow, double yHigh, int columns, int rows)
 {
     return KTImplicitIdentity::HoldsEverywhere(PreparedSides(first, second), PreparedWidths(first, second),
-                                               PreparedBound(first, second), xLow, xHigh, yLow, yHigh, columns,
-                                               rows);
+                                               PreparedBound(first, second), xLow, xHigh, yLow, yHigh,
+                                               columns, rows);
 }
 
 } // namespace
@@ -199,14 +203,17 @@ void KTCurveSampler::StoreImplicit(const KTImplicitGrid& grid, int& count)
     // written after, would be gone over twice.
     KTCurvePointBuffer& first = *m_f.m_buffer1;
     std::vector<KTCurvePoint>& second = m_f.m_buffer2->m_points;
-    const std::size_t held = count > BranchSamples + 1 ? static_cast<std::size_t>(count - (BranchSamples + 1)) : 0;
+    const std::size_t held =
+        count > BranchSamples + 1 ? static_cast<std::size_t>(count - (BranchSamples + 1)) : 0;
     if (second.size() > held)
         second.erase(second.begin() + static_cast<std::ptrdiff_t>(held), second.end());
     // Room for what passes the first buffer, and two more where a line passes its end, at
     // once: grown as they come, it would hold twice their room while it moves them.
     const long long total = count + static_cast<long long>(points.size()) + 2;
-    if (total > BranchSamples + 1 && second.capacity() < static_cast<std::size_t>(total - (BranchSamples + 1))) {
-        second.reserve(static_cast<std::size_t>(std::min<long long>(total - (BranchSamples + 1), m_pointBudget)));
+    if (total > BranchSamples + 1 &&
+        second.capacity() < static_cast<std::size_t>(total - (BranchSamples + 1))) {
+        second.reserve(
+            static_cast<std::size_t>(std::min<long long>(total - (BranchSamples + 1), m_pointBudget)));
         // A dense plot's room (tens of megabytes) is faulted in on the threads first.
         const std::size_t room = (second.capacity() - second.size()) * sizeof(KTCurvePoint);
         if (room >= kFaultInBytes)
@@ -307,8 +314,8 @@ void KTCurveSampler::TraceAhead(KTImplicitAhead& ahead) noexcept
     try {
         // A member whose sides are equal everywhere has nothing to trace; traced, it would fill
         // its leaf budget on every thread at once ((x+a)^2=x^2+2ax+a^2 for each a).
-        if (PreparedHoldEverywhere(ahead.first, ahead.second, ahead.xLow, ahead.xHigh, ahead.yLow, ahead.yHigh,
-                                   ahead.columns, ahead.rows)) {
+        if (PreparedHoldEverywhere(ahead.first, ahead.second, ahead.xLow, ahead.xHigh, ahead.yLow,
+                                   ahead.yHigh, ahead.columns, ahead.rows)) {
             ahead.holdsEverywhere = ahead.traced = true;
             return;
         }
@@ -382,11 +389,13 @@ void KTCurveSampler::PlotImplicit(int& count, double xLow, double xHigh, double 
             if (KTCurveValues::IsNoValue(left) || KTCurveValues::IsNoValue(right))
                 left = right = std::numeric_limits<double>::quiet_NaN();
         };
-        if (KTImplicitIdentity::HoldsEverywhere(sides, nullptr, nullptr, xLow, xHigh, yLow, yHigh, columns, rows)) {
+        if (KTImplicitIdentity::HoldsEverywhere(sides, nullptr, nullptr, xLow, xHigh, yLow, yHigh, columns,
+                                                rows)) {
             m_f.m_holdsEverywhere = 1;
             return;
         }
-        traceWithin([&] { return grid.Trace([this](double x, double y) { return ImplicitDifference(x, y); }); });
+        traceWithin(
+            [&] { return grid.Trace([this](double x, double y) { return ImplicitDifference(x, y); }); });
     }
     // The polylines are simplified until they fit what is left of the buffers: coarser
     // everywhere rather than complete on one side of the view only. The line that passes the

@@ -195,8 +195,8 @@ void KTCurveSampler::FollowParametric()
                 HasValues(b.point.m_point)) {
                 const Traced& drawn = a.point.m_draw ? a : b;
                 KTPoint edge = drawn.point.m_point;
-                const double inside = KTEdgeSearch(drawn.t, a.point.m_draw ? b.t : a.t, pixelsInside(edge), edge,
-                                                   EdgePrecision, NarrowingHalvings, depth);
+                const double inside = KTEdgeSearch(drawn.t, a.point.m_draw ? b.t : a.t, pixelsInside(edge),
+                                                   edge, EdgePrecision, NarrowingHalvings, depth);
                 if (inside != drawn.t)
                     out.push_back(traced(inside, edge));
             }

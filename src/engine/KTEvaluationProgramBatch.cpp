@@ -93,8 +93,8 @@ void KTEvaluationProgram::PlanBatch()
                 return;
             if (ruleByLane)
                 b = 0;
-            else if (ins.op == Sin || ins.op == Cos || ins.op == Exp || ins.op == Ln || ins.op == Atan || tangent ||
-                     (ins.op == PowC && ins.arg == 1))
+            else if (ins.op == Sin || ins.op == Cos || ins.op == Exp || ins.op == Ln || ins.op == Atan ||
+                     tangent || (ins.op == PowC && ins.arg == 1))
                 b = 1;
             break;
         }

@@ -426,8 +426,8 @@ template <class Range> struct PieceRange
 /// The kept range of the piece at which a walk has come, on the stack in place of its
 /// operations, with its flags. False where a range of it was empty (so is the walk's).
 template <class Range>
-[[gnu::always_inline]] inline bool PushPiece(const PieceRange<Range>& piece, Range* st, Source* source, int& sp,
-                                             bool& partial, bool& jumps, bool& scattered)
+[[gnu::always_inline]] inline bool PushPiece(const PieceRange<Range>& piece, Range* st, Source* source,
+                                             int& sp, bool& partial, bool& jumps, bool& scattered)
 {
     if (piece.emptied)
         return false;
@@ -495,7 +495,9 @@ KTInterval LeanValuesWalk(const KTEvaluationProgram::Instruction* ops, int count
             break;
         case P::PushParam: st[++sp] = Constant(in.constants ? in.constants[ins.arg] : 0.0); break;
         case P::PushXMulC: st[++sp] = R::Multiply(x, Constant(ins.value)); break;
-        case P::PushXLinear: st[++sp] = R::Add(R::Multiply(x, Constant(ins.value)), Constant(ins.value2)); break;
+        case P::PushXLinear:
+            st[++sp] = R::Add(R::Multiply(x, Constant(ins.value)), Constant(ins.value2));
+            break;
         case P::PushXSqr: st[++sp] = R::Square(x); break;
         case P::DivXLinear:
             st[sp] = R::Divide(st[sp], R::Add(R::Multiply(x, Constant(ins.value)), Constant(ins.value2)));
@@ -566,7 +568,6 @@ KTInterval LeanValuesWalk(const KTEvaluationProgram::Instruction* ops, int count
     return result;
 }
 
-
 /// d(f(u)) = f'(u) du for both derivatives, u becoming f(u).
 [[gnu::always_inline]] inline void ChainInPlace(KTIntervalGradient& u, const KTInterval& value,
                                                 const KTInterval& slope)
@@ -615,9 +616,9 @@ KTInterval LeanValuesWalk(const KTEvaluationProgram::Instruction* ops, int count
 
 /// The walk of values with their derivatives by x and y, as LeanValuesWalk.
 template <bool WithPieces, bool Raw>
-KTIntervalGradient LeanSlopesWalk(const KTEvaluationProgram::Instruction* ops, int count, const KTIntervalInputs& in,
-                                  const PieceRange<KTIntervalGradient>* const* pieces, int pieceCount,
-                                  WalkFlags* flags)
+KTIntervalGradient
+LeanSlopesWalk(const KTEvaluationProgram::Instruction* ops, int count, const KTIntervalInputs& in,
+               const PieceRange<KTIntervalGradient>* const* pieces, int pieceCount, WalkFlags* flags)
 {
     using P = KTEvaluationProgram;
     using G = KTIntervalGradient;
@@ -830,8 +831,8 @@ template <class Range> KeptPieces<Range>& Kept()
 template <class Range, class Walk>
 void RangesOfPieces(const std::vector<KTEvaluationProgram::Instruction>& ops,
                     const std::vector<KTEvaluationProgram::Piece>& pieces, std::uint64_t serial,
-                    const KTIntervalInputs& in, std::optional<PieceRange<Range>>* scratch, const PieceRange<Range>** out,
-                    Walk walk)
+                    const KTIntervalInputs& in, std::optional<PieceRange<Range>>* scratch,
+                    const PieceRange<Range>** out, Walk walk)
 {
     KeptPieces<Range>* kept = nullptr;
     const int count = static_cast<int>(pieces.size());
@@ -853,8 +854,9 @@ void RangesOfPieces(const std::vector<KTEvaluationProgram::Instruction>& ops,
             kept = &Kept<Range>();
         const std::uint64_t lo = BitsOf(v.m_lo);
         const std::uint64_t hi = BitsOf(v.m_hi);
-        const std::uint64_t key = (lo * 0x9E3779B97F4A7C15ull + hi + (serial << 2) + static_cast<std::uint64_t>(p)) *
-                                  0xD6E8FEB86659FD93ull;
+        const std::uint64_t key =
+            (lo * 0x9E3779B97F4A7C15ull + hi + (serial << 2) + static_cast<std::uint64_t>(p)) *
+            0xD6E8FEB86659FD93ull;
         KeptPiece<Range>& entry = kept->entries[key >> (64 - KeptPieces<Range>::Bits)];
         if (entry.serial != serial || entry.piece != p || BitsOf(entry.lo) != lo || BitsOf(entry.hi) != hi ||
             entry.scale != in.angleScale || entry.gaps != in.gaps) {
@@ -890,21 +892,24 @@ KTInterval LeanValues(const std::vector<KTEvaluationProgram::Instruction>& ops, 
                                        static_cast<int>(pieces.size()), nullptr);
 }
 
-KTIntervalGradient LeanSlopes(const std::vector<KTEvaluationProgram::Instruction>& ops, const KTIntervalInputs& in)
+KTIntervalGradient LeanSlopes(const std::vector<KTEvaluationProgram::Instruction>& ops,
+                              const KTIntervalInputs& in)
 {
     return LeanSlopesWalk<false, false>(ops.data(), static_cast<int>(ops.size()), in, nullptr, 0, nullptr);
 }
 
-[[gnu::noinline]] KTIntervalGradient LeanSlopesWithPieces(const std::vector<KTEvaluationProgram::Instruction>& ops,
-                                                          const std::vector<KTEvaluationProgram::Piece>& pieces,
-                                                          std::uint64_t serial, const KTIntervalInputs& in)
+[[gnu::noinline]] KTIntervalGradient
+LeanSlopesWithPieces(const std::vector<KTEvaluationProgram::Instruction>& ops,
+                     const std::vector<KTEvaluationProgram::Piece>& pieces, std::uint64_t serial,
+                     const KTIntervalInputs& in)
 {
     std::optional<PieceRange<KTIntervalGradient>> scratch[KTEvaluationProgram::MaxPieces];
     const PieceRange<KTIntervalGradient>* ranges[KTEvaluationProgram::MaxPieces];
-    RangesOfPieces<KTIntervalGradient>(ops, pieces, serial, in, scratch, ranges,
-                                       [&in](const KTEvaluationProgram::Instruction* part, int n, WalkFlags& f) {
-                                           return LeanSlopesWalk<false, true>(part, n, in, nullptr, 0, &f);
-                                       });
+    RangesOfPieces<KTIntervalGradient>(
+        ops, pieces, serial, in, scratch, ranges,
+        [&in](const KTEvaluationProgram::Instruction* part, int n, WalkFlags& f) {
+            return LeanSlopesWalk<false, true>(part, n, in, nullptr, 0, &f);
+        });
     return LeanSlopesWalk<true, false>(ops.data(), static_cast<int>(ops.size()), in, ranges,
                                        static_cast<int>(pieces.size()), nullptr);
 }

@@ -75,8 +75,8 @@ double KTFunction3::ValueOfOrder(double x, int order)
 KTCurvePointBuffer* KTFunction3::DerivativeCurve(int order)
 {
     const KTEquationPartList& parts = Parts();
-    if ((order != 1 && order != 2) || !m_data.m_interpreted || !m_data.m_owner || Status() != KTStatusExplicit ||
-        parts.m_polar || parts.m_inverse || parts.m_parametricX)
+    if ((order != 1 && order != 2) || !m_data.m_interpreted || !m_data.m_owner ||
+        Status() != KTStatusExplicit || parts.m_polar || parts.m_inverse || parts.m_parametricX)
         return nullptr;
     const int branch = m_currentBuffer == m_buffer2.get() ? 1 : 0;
     const std::size_t index = static_cast<std::size_t>(2 * branch + order - 1);

@@ -88,7 +88,8 @@ void KTFunction3::DrawFamily(KTDC& dc)
     // a lattice's memory per thread at once: the others follow it one by one as well.
     int first = 0;
     m_membersTracedAhead = 0;
-    if (Status() == KTStatusImplicit && s_familyTracedAhead && members > 2 && KTImplicitThreads::Count() > 1) {
+    if (Status() == KTStatusImplicit && s_familyTracedAhead && members > 2 &&
+        KTImplicitThreads::Count() > 1) {
         drawMember(0);
         first = 1;
         const long long points = static_cast<long long>(m_buffer1->m_count) +

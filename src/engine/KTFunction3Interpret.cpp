@@ -132,7 +132,8 @@ CString KTFunction3::InterpretationMessage(const CString& text, KTAxes* owner)
     // Sides equal everywhere draw nothing: the dialog says why while they are typed. Without a
     // graph's view, over the one a new graph opens with.
     KTAxes opening;
-    if (!owner || !(owner->m_xAxis.m_max > owner->m_xAxis.m_min) || !(owner->m_yAxis.m_max > owner->m_yAxis.m_min)) {
+    if (!owner || !(owner->m_xAxis.m_max > owner->m_xAxis.m_min) ||
+        !(owner->m_yAxis.m_max > owner->m_yAxis.m_min)) {
         opening.m_xAxis.m_min = opening.m_yAxis.m_min = -10.0;
         opening.m_xAxis.m_max = opening.m_yAxis.m_max = 10.0;
         probe.m_data.m_owner = &opening;

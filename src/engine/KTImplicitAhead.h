@@ -16,8 +16,8 @@ public:
     double xLow = 0.0, xHigh = 0.0, yLow = 0.0, yHigh = 0.0;
     int columns = 0, rows = 0;
     KTFunction3::PreparedList first, second;
-    bool planned = false; ///< the fields above say what to trace
-    bool traced = false;  ///< `lines` holds the trace's polylines, not yet simplified
+    bool planned = false;         ///< the fields above say what to trace
+    bool traced = false;          ///< `lines` holds the trace's polylines, not yet simplified
     bool holdsEverywhere = false; ///< traced as sides equal everywhere in view: no lines
     KTImplicitPolylines lines;
 
@@ -25,8 +25,8 @@ public:
     bool Fits(double x0, double x1, double y0, double y1, int c, int r, const KTFunction3::PreparedList& a,
               const KTFunction3::PreparedList& b) const
     {
-        return traced && x0 == xLow && x1 == xHigh && y0 == yLow && y1 == yHigh && c == columns && r == rows &&
-               Same(a, first) && Same(b, second);
+        return traced && x0 == xLow && x1 == xHigh && y0 == yLow && y1 == yHigh && c == columns &&
+               r == rows && Same(a, first) && Same(b, second);
     }
 
 private:

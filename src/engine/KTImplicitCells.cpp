@@ -102,10 +102,11 @@ void KTImplicitCells::Judge(Cell cell, std::vector<Cell>& children, const Ranges
         const Cell& q = children[k];
         const int a = q.i0 - cell.i0;
         const int b = q.j0 - cell.j0;
-        const KTImplicitLattice::Sample corner[4] = {{q.i0, q.j0, nine[a][b], nine[a][b] == nine[a][b]},
-                                                     {q.i1, q.j0, nine[a + 1][b], nine[a + 1][b] == nine[a + 1][b]},
-                                                     {q.i1, q.j1, nine[a + 1][b + 1], nine[a + 1][b + 1] == nine[a + 1][b + 1]},
-                                                     {q.i0, q.j1, nine[a][b + 1], nine[a][b + 1] == nine[a][b + 1]}};
+        const KTImplicitLattice::Sample corner[4] = {
+            {q.i0, q.j0, nine[a][b], nine[a][b] == nine[a][b]},
+            {q.i1, q.j0, nine[a + 1][b], nine[a + 1][b] == nine[a + 1][b]},
+            {q.i1, q.j1, nine[a + 1][b + 1], nine[a + 1][b + 1] == nine[a + 1][b + 1]},
+            {q.i0, q.j1, nine[a][b + 1], nine[a][b + 1] == nine[a][b + 1]}};
         AddOneCell(q, corner);
     }
     children.resize(before);
@@ -336,7 +337,8 @@ void KTImplicitCells::FindCornerCrossings(const Cell& c, const double f[4], cons
     };
     if (!known(edges[0]) && known(edges[1]))
         std::swap(edges[0], edges[1]);
-    found[0] = m_crossings.At(edges[0].i, edges[0].j, edges[0].alongX, edges[0].length, kNoHint, c.continuous);
+    found[0] =
+        m_crossings.At(edges[0].i, edges[0].j, edges[0].alongX, edges[0].length, kNoHint, c.continuous);
     double hint = std::numeric_limits<double>::quiet_NaN();
     if (m_crossings[found[0]].valid) {
         const KTImplicitCrossings::Crossing& first = m_crossings[found[0]];

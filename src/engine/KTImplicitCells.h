@@ -81,11 +81,18 @@ public:
 
         static Leaf Of(const Cell& c, LeafKind kind, std::int32_t first, std::int32_t second, bool narrowed)
         {
-            return {c.i0,      c.j0,         static_cast<std::uint8_t>(c.i1 - c.i0),
+            return {c.i0,
+                    c.j0,
+                    static_cast<std::uint8_t>(c.i1 - c.i0),
                     static_cast<std::uint8_t>(c.j1 - c.j0),
-                    c.bounded, c.continuous, kind,
-                    false,     narrowed,     {c.dx[0], c.dx[1]},
-                    {c.dy[0], c.dy[1]},      {first, second}};
+                    c.bounded,
+                    c.continuous,
+                    kind,
+                    false,
+                    narrowed,
+                    {c.dx[0], c.dx[1]},
+                    {c.dy[0], c.dy[1]},
+                    {first, second}};
         }
         Cell Whole() const
         {

@@ -52,7 +52,8 @@ public:
         const int j = static_cast<int>(c.V());
         if (c.onLatticePoint)
             return KTPoint(m_lattice.X(i), m_lattice.Y(j));
-        return c.alongX ? KTPoint(m_lattice.XAt(c.U()), m_lattice.Y(j)) : KTPoint(m_lattice.X(i), m_lattice.YAt(c.V()));
+        return c.alongX ? KTPoint(m_lattice.XAt(c.U()), m_lattice.Y(j))
+                        : KTPoint(m_lattice.X(i), m_lattice.YAt(c.V()));
     }
 
     static_assert(sizeof(Crossing) <= 40, "a dense plot holds a crossing for nearly every pixel");

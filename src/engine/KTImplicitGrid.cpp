@@ -11,7 +11,6 @@
 #include <atomic>
 #include <utility>
 
-
 struct KTImplicitGrid::Parts
 {
     KTImplicitLattice lattice;

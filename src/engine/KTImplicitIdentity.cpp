@@ -53,11 +53,17 @@ bool KTImplicitIdentity::HoldsEverywhere(const Sides& sides, const Widths& width
 {
     const int nx = (columns + Step - 1) / Step + 1;
     const int ny = (rows + Step - 1) / Step + 1;
-    const auto lineX = [&](int k) { return LatticeLine(xLow, xHigh, columns, double(std::min(k * Step, columns))); };
-    const auto lineY = [&](int k) { return LatticeLine(yLow, yHigh, rows, double(std::min(k * Step, rows))); };
+    const auto lineX = [&](int k) {
+        return LatticeLine(xLow, xHigh, columns, double(std::min(k * Step, columns)));
+    };
+    const auto lineY = [&](int k) {
+        return LatticeLine(yLow, yHigh, rows, double(std::min(k * Step, rows)));
+    };
     std::vector<SidesAt> at(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
     std::vector<double> magnitude(at.size());
-    const auto index = [nx](int i, int j) { return static_cast<std::size_t>(j) * static_cast<std::size_t>(nx) + i; };
+    const auto index = [nx](int i, int j) {
+        return static_cast<std::size_t>(j) * static_cast<std::size_t>(nx) + i;
+    };
     long long defined = 0;
     // What rounding can change the sides by at a point, taken only where the points around it
     // do not account for the difference there: beside the zeros of an identity.

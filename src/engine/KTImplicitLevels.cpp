@@ -122,7 +122,8 @@ void KTImplicitLevels::Run(std::vector<KTImplicitWorker>& workers, bool threads)
         // caller then gets its exception, once no thread uses the trace any more.
         std::atomic<bool> failed{false};
         std::exception_ptr failure;
-        const auto run = [this, turns, &workers, &next, &mutex, &finished, &sleepers, &failed, &failure](int k) {
+        const auto run = [this, turns, &workers, &next, &mutex, &finished, &sleepers, &failed,
+                          &failure](int k) {
             KTImplicitWorker::SetCurrent(&workers[static_cast<std::size_t>(k)]);
             for (int turn = next.fetch_add(1); turn < turns && !failed.load(); turn = next.fetch_add(1)) {
                 const auto ready = [this, turn, &failed] { return failed.load() || Ready(turn); };

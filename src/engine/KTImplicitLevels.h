@@ -103,6 +103,6 @@ private:
     KTImplicitSegments& m_segments;
     std::vector<std::unique_ptr<Band>> m_bands;
     std::vector<std::unique_ptr<Judged>> m_judged; ///< one for each worker
-    const KTImplicitWorker* m_workers = nullptr;    ///< the first of the trace's workers
+    const KTImplicitWorker* m_workers = nullptr;   ///< the first of the trace's workers
     std::vector<KTImplicitCells::Cell> m_first;
 };

@@ -91,7 +91,8 @@ void KTImplicitPolylines::Join(KTImplicitCrossings& crossings, const KTImplicitS
             walk(segmentEnds[2 * s], static_cast<std::int32_t>(s));
 }
 
-void KTImplicitPolylines::JoinOnThreads(KTImplicitCrossings& crossings, const KTImplicitSegments::EndList& segmentEnds)
+void KTImplicitPolylines::JoinOnThreads(KTImplicitCrossings& crossings,
+                                        const KTImplicitSegments::EndList& segmentEnds)
 {
     // A line is walked from where the walk on one thread would begin it: an open line from its
     // end of the lower id (crossings are taken in the order of their ids), a closed loop from
@@ -133,7 +134,7 @@ void KTImplicitPolylines::JoinOnThreads(KTImplicitCrossings& crossings, const KT
     struct Part
     {
         std::vector<std::int32_t> crossings; ///< of its lines in turn
-        std::vector<int> lengths;             ///< points of each of its lines
+        std::vector<int> lengths;            ///< points of each of its lines
     };
     // The walk from a crossing along a segment to the line's end, or round to the segment it
     // began with; `visit` sees each segment. The number of steps is bounded by the segments'.
@@ -302,7 +303,8 @@ std::vector<std::size_t> KTImplicitPolylines::LineParts() const
     std::vector<std::size_t> cuts(static_cast<std::size_t>(parts) + 1, lines);
     cuts[0] = 0;
     for (int p = 1; p < parts; ++p) {
-        const int point = static_cast<int>(m_points.size() * static_cast<std::size_t>(p) / static_cast<std::size_t>(parts));
+        const int point =
+            static_cast<int>(m_points.size() * static_cast<std::size_t>(p) / static_cast<std::size_t>(parts));
         cuts[static_cast<std::size_t>(p)] =
             static_cast<std::size_t>(std::upper_bound(m_ends.begin(), m_ends.end(), point) - m_ends.begin());
     }
@@ -315,9 +317,8 @@ template <class Keep> void KTImplicitPolylines::KeepPoints(const Keep& keep, boo
     // take at their peak. The points kept of each line move down to follow those kept of the
     // lines before it, never past one still to be read: over a dense plot's lines, each part on
     // a thread of its own within its own stretch first, then the parts' stretches down in turn.
-    const std::vector<std::size_t> cuts = m_points.size() < ThreadedPoints
-                                              ? std::vector<std::size_t>{0, m_ends.size()}
-                                              : LineParts();
+    const std::vector<std::size_t> cuts =
+        m_points.size() < ThreadedPoints ? std::vector<std::size_t>{0, m_ends.size()} : LineParts();
     const std::size_t parts = cuts.size() - 1;
     std::vector<std::size_t> kept(parts), lines(parts), from(parts);
     // Where each part's stretch begins, read before the part before it rewrites its ends.
@@ -349,14 +350,16 @@ template <class Keep> void KTImplicitPolylines::KeepPoints(const Keep& keep, boo
     if (parts == 1)
         compact(0);
     else
-        KTImplicitThreads::RunParts(static_cast<int>(parts), [&](int p) { compact(static_cast<std::size_t>(p)); });
+        KTImplicitThreads::RunParts(static_cast<int>(parts),
+                                    [&](int p) { compact(static_cast<std::size_t>(p)); });
     std::size_t points = 0;
     std::size_t ends = 0;
     for (std::size_t p = 0; p < parts; ++p) {
         if (points != from[p]) {
             std::memmove(m_points.data() + points, m_points.data() + from[p], kept[p] * sizeof(Point));
             if (importance)
-                std::memmove(m_importance.data() + points, m_importance.data() + from[p], kept[p] * sizeof(float));
+                std::memmove(m_importance.data() + points, m_importance.data() + from[p],
+                             kept[p] * sizeof(float));
         }
         const int shift = static_cast<int>(from[p]) - static_cast<int>(points);
         for (std::size_t l = 0; l < lines[p]; ++l)
@@ -388,7 +391,8 @@ double KTImplicitPolylines::Simplify(double tolerance, std::size_t most)
     const auto bucket = [first](float value) {
         if (!(value > first))
             return 0;
-        return static_cast<int>(std::min<std::uint32_t>(buckets - 1, 1 + (std::bit_cast<std::uint32_t>(value / first) >> 19) - one));
+        return static_cast<int>(std::min<std::uint32_t>(
+            buckets - 1, 1 + (std::bit_cast<std::uint32_t>(value / first) >> 19) - one));
     };
     std::vector<std::size_t> count(buckets, 0);
     if (kept < ThreadedPoints) {
@@ -407,7 +411,8 @@ double KTImplicitPolylines::Simplify(double tolerance, std::size_t most)
         });
         for (int p = 0; p < parts; ++p)
             for (int b = 0; b < buckets; ++b)
-                count[static_cast<std::size_t>(b)] += counts[static_cast<std::size_t>(p) * buckets + static_cast<std::size_t>(b)];
+                count[static_cast<std::size_t>(b)] +=
+                    counts[static_cast<std::size_t>(p) * buckets + static_cast<std::size_t>(b)];
     }
     // Keeping the points of the buckets above `last` leaves `left` of them.
     int last = 0;
@@ -418,5 +423,6 @@ double KTImplicitPolylines::Simplify(double tolerance, std::size_t most)
     }
     // A line whose ends go is gone whole: its points lie within the tolerance of them.
     KeepPoints([&](int k) { return bucket(m_importance[static_cast<std::size_t>(k)]) > last; }, false);
-    return tolerance * static_cast<double>(std::bit_cast<float>((one + static_cast<std::uint32_t>(last)) << 19));
+    return tolerance *
+           static_cast<double>(std::bit_cast<float>((one + static_cast<std::uint32_t>(last)) << 19));
 }

@@ -32,7 +32,8 @@ public:
     void Reset();
     /// Joins the segments (two crossings each, KTImplicitSegments::Ends) into lines, with
     /// `threads` on the trace's threads where they are free (the lines are the same).
-    void Join(KTImplicitCrossings& crossings, const KTImplicitSegments::EndList& segmentEnds, bool threads = false);
+    void Join(KTImplicitCrossings& crossings, const KTImplicitSegments::EndList& segmentEnds,
+              bool threads = false);
     /// Drops the points of every line that lie within `tolerance` lattice cells of the line
     /// through the points kept on either side of them (the ends of each line stay); then, where
     /// more than `most` points are left, does the same for the least larger tolerance at which

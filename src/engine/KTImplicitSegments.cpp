@@ -57,9 +57,10 @@ void KTImplicitSegments::BuildLeaf(KTImplicitCells::Leaf& leaf,
         const KTImplicitLattice::Sample& b = boundary[(k + 1) % count];
         if (Positive(a.f) == Positive(b.f))
             continue;
-        const std::int32_t id =
-            a.j == b.j ? m_crossings.At(std::min(a.i, b.i), a.j, true, std::abs(a.i - b.i), kNoHint, cell.continuous)
-                       : m_crossings.At(a.i, std::min(a.j, b.j), false, std::abs(a.j - b.j), kNoHint, cell.continuous);
+        const std::int32_t id = a.j == b.j ? m_crossings.At(std::min(a.i, b.i), a.j, true,
+                                                            std::abs(a.i - b.i), kNoHint, cell.continuous)
+                                           : m_crossings.At(a.i, std::min(a.j, b.j), false,
+                                                            std::abs(a.j - b.j), kNoHint, cell.continuous);
         if (n < 2)
             found[n] = id;
         ++n;
@@ -93,7 +94,8 @@ void KTImplicitSegments::StartGather()
 void KTImplicitSegments::GatherList(int list)
 {
     const std::vector<std::int32_t>& ends = m_lists[static_cast<std::size_t>(list)].ends;
-    std::copy(ends.begin(), ends.end(), m_ends.begin() + 2 * static_cast<std::ptrdiff_t>(m_start[static_cast<std::size_t>(list)]));
+    std::copy(ends.begin(), ends.end(),
+              m_ends.begin() + 2 * static_cast<std::ptrdiff_t>(m_start[static_cast<std::size_t>(list)]));
     // A list's crossings name segments of any list: those of the bands beside it too.
     if (list >= m_crossings.Lists())
         return;
@@ -229,8 +231,8 @@ void KTImplicitSegments::Join(const RingPoint* ring, int size)
         for (int b = a + 1; b < n; b += 2) {
             const KTImplicitCrossings::Crossing& p = m_crossings[crossing[a]];
             const KTImplicitCrossings::Crossing& q = m_crossings[crossing[b]];
-            const double f =
-                m_lattice.Evaluate(m_lattice.XAt(0.5 * (p.U() + q.U())), m_lattice.YAt(0.5 * (p.V() + q.V())));
+            const double f = m_lattice.Evaluate(m_lattice.XAt(0.5 * (p.U() + q.U())),
+                                                m_lattice.YAt(0.5 * (p.V() + q.V())));
             off[a][b] = f == f ? std::fabs(f) : std::numeric_limits<double>::infinity();
         }
     // best[a][b]: the least sum over the crossings a..b - 1 (an even count), and its first pair.

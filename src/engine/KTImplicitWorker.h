@@ -25,9 +25,9 @@ public:
     std::vector<PendingPoint> rest;               ///< deferred outside the levels' bands
     std::vector<PendingPoint> byRow;              ///< scratch of the row evaluation
     std::vector<std::int32_t> rowStart;
-    long long evaluations = 0; ///< differences evaluated
-    long long bounds = 0;      ///< ranges of the difference taken over boxes
-    int leavesUncounted = 0;   ///< leaves made since the last were added to the trace's count
+    long long evaluations = 0;                ///< differences evaluated
+    long long bounds = 0;                     ///< ranges of the difference taken over boxes
+    int leavesUncounted = 0;                  ///< leaves made since the last were added to the trace's count
     std::atomic<long long>* leaves = nullptr; ///< the trace's count of leaves, all workers'
     long long leafBudget = 0;                 ///< most leaves the trace may make; 0: no bound
 

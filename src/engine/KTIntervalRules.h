@@ -168,7 +168,8 @@ KTInterval Scaled(const KTInterval& a, const KTInterval& b);
     KTInterval r = Detail::Outward(0.0, std::max(a, b), Detail::kArithmeticUlps, v.m_partial);
     r.m_lo = 0.0;
     if (v.HasGap() && v.m_gapLo < 0.0 && v.m_gapHi > 0.0) // no value near 0: none near 0 squared
-        r.m_lo = Detail::Down(std::min(v.m_gapLo * v.m_gapLo, v.m_gapHi * v.m_gapHi), Detail::kArithmeticUlps);
+        r.m_lo =
+            Detail::Down(std::min(v.m_gapLo * v.m_gapLo, v.m_gapHi * v.m_gapHi), Detail::kArithmeticUlps);
     return r;
 }
 

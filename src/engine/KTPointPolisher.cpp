@@ -406,13 +406,13 @@ bool KTPointPolisher::SignChangeNear(const std::function<double(double)>& g, con
     const double target = at ? at->m_point.m_x : 0.0;
     ForEachSignChange(g, buffer, index - reach, index + std::max(reach, ahead),
                       [&](const KTBracketSearch::Bracket& bracket) {
-        const double distance = std::fabs((bracket.a + bracket.b) * 0.5 - target);
-        if (!have || distance < best) {
-            have = true;
-            best = distance;
-            found = bracket;
-        }
-    });
+                          const double distance = std::fabs((bracket.a + bracket.b) * 0.5 - target);
+                          if (!have || distance < best) {
+                              have = true;
+                              best = distance;
+                              found = bracket;
+                          }
+                      });
     return have;
 }
 
@@ -431,7 +431,8 @@ double KTPointPolisher::NarrowCurvature(double x)
         return m_f.SecondDerivative(x);
     const double h = kNarrowCurvatureStep * Scale(x);
     const double a = F(x + h), c = F(x), b = F(x - h);
-    return IsNoValue(a) || IsNoValue(b) || IsNoValue(c) ? m_f.SecondDerivative(x) : (a - 2.0 * c + b) / (h * h);
+    return IsNoValue(a) || IsNoValue(b) || IsNoValue(c) ? m_f.SecondDerivative(x)
+                                                        : (a - 2.0 * c + b) / (h * h);
 }
 
 bool KTPointPolisher::Confirmed(double x, bool curvature)
@@ -625,7 +626,8 @@ void KTPointPolisher::PolishNear(KTMarker& marker)
         marker.m_kind = KTMarkerNoneFound;
 }
 
-bool KTPointPolisher::CoincideNear(KTFunction3& first, KTFunction3& second, const KTPoint& point, double reach)
+bool KTPointPolisher::CoincideNear(KTFunction3& first, KTFunction3& second, const KTPoint& point,
+                                   double reach)
 {
     const auto form = [](const KTFunction3& f) {
         return f.Parts().m_polar || f.Parts().m_parametricX ? -1 : (f.Parts().m_inverse ? 1 : 0);

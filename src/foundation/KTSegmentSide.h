@@ -46,7 +46,10 @@ public:
     }
 
 private:
-    static double Cross(const KTVector& u, const KTPoint& p) { return u.m_dx * p.m_y - u.m_dy * p.m_x; }
+    static double Cross(const KTVector& u, const KTPoint& p)
+    {
+        return u.m_dx * p.m_y - u.m_dy * p.m_x;
+    }
 
     KTVector m_along;
     double m_reference;

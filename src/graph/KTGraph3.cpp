@@ -98,15 +98,9 @@ int KTGraph3::Layout(KTDC& dc)
 {
     // The hatching keeps its pitch on the device whatever the ranges: it needs the units.
     switch (dc.GetMapMode()) {
-    case MM_TEXT:
-        m_unitsPerMillimetre = std::max(1, dc.GetDeviceCaps(LOGPIXELSX)) / 25.4;
-        break;
-    case MM_LOMETRIC:
-        m_unitsPerMillimetre = 10.0;
-        break;
-    default:
-        m_unitsPerMillimetre = 100.0;
-        break;
+    case MM_TEXT: m_unitsPerMillimetre = std::max(1, dc.GetDeviceCaps(LOGPIXELSX)) / 25.4; break;
+    case MM_LOMETRIC: m_unitsPerMillimetre = 10.0; break;
+    default: m_unitsPerMillimetre = 100.0; break;
     }
     if (!m_data.m_options.m_autoScale.m_value)
         return m_axes.Layout(m_left, m_top, m_right, m_bottom, 0.0, 0.0, 0.0, 0.0, m_data.m_options.m_axes,

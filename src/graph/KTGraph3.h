@@ -182,6 +182,7 @@ private:
     double m_unitsPerMillimetre = 100.0;
     std::array<KTSlotIntersections, KTGraphData3::SlotCount> m_slotIntersections;
     std::vector<KTInputMessage> m_pendingMessages;
-    std::array<bool, KTGraphData3::UserFunctionCount> m_markersFull{}; ///< as the last recalculation left them
+    std::array<bool, KTGraphData3::UserFunctionCount>
+        m_markersFull{}; ///< as the last recalculation left them
     bool m_intersectionsFull = false;
 };

@@ -252,9 +252,9 @@ void KTGraph3::FillFrameTexts()
     for (int k = 0; k < 4; ++k) {
         KTFunction3& frame = m_data.Function(KTGraphData3::FirstFrameSlot + k);
         const double span = spans[k];
-        const int decimals =
-            std::isfinite(span) && span > 0.0 ? std::clamp(10 - static_cast<int>(std::floor(std::log10(span))), 6, 60)
-                                              : 6;
+        const int decimals = std::isfinite(span) && span > 0.0
+                                 ? std::clamp(10 - static_cast<int>(std::floor(std::log10(span))), 6, 60)
+                                 : 6;
         frame.Data().m_equationText =
             inequalities ? CString(KTFormatC("%s%.*f", kSigns[k], decimals, values[k]).c_str()) : CString();
     }
@@ -319,11 +319,12 @@ void KTGraph3::NoteFullLists()
                                    markers.m_count)
                              .c_str()));
     }
-    note(m_intersections->m_full, m_intersectionsFull,
-         CString(KTFormatC("There are more points of intersection in view than can be marked; only %d of them "
-                           "are marked. Zoom in to see the others.",
-                           m_intersections->m_count)
-                     .c_str()));
+    note(
+        m_intersections->m_full, m_intersectionsFull,
+        CString(KTFormatC("There are more points of intersection in view than can be marked; only %d of them "
+                          "are marked. Zoom in to see the others.",
+                          m_intersections->m_count)
+                    .c_str()));
 }
 
 std::vector<KTInputMessage> KTGraph3::TakePendingMessages()
@@ -463,7 +464,8 @@ void KTGraph3::IntersectPair(int i, int j)
                             if (!(std::fabs(found.m_x - sx) <= reach && std::fabs(found.m_y - sy) <= reach))
                                 continue;
                         }
-                        if (AlreadyFound(i, j, found) || KTPointPolisher::CoincideNear(*fi, *fj, found, reach))
+                        if (AlreadyFound(i, j, found) ||
+                            KTPointPolisher::CoincideNear(*fi, *fj, found, reach))
                             continue;
                         // Only a search that converged gives a point; a failed one would put a
                         // marker at the sentinel coordinates, far outside the graph.

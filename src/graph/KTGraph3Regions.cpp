@@ -48,7 +48,8 @@ void KTSlotIntersections::Sort(const KTPoint* curve, int curveCount)
             return 0.0;
         const KTPoint& a = curve[i];
         const KTPoint& b = curve[i + 1];
-        const double t = (m.m_point.m_x - a.m_x) * (b.m_x - a.m_x) + (m.m_point.m_y - a.m_y) * (b.m_y - a.m_y);
+        const double t =
+            (m.m_point.m_x - a.m_x) * (b.m_x - a.m_x) + (m.m_point.m_y - a.m_y) * (b.m_y - a.m_y);
         return std::isfinite(t) ? t : 0.0;
     };
     std::stable_sort(m_markers.begin(), m_markers.begin() + count,
@@ -111,9 +112,9 @@ bool KTGraph3::PointSatisfies(KTFunction3& function, const KTPoint& point, bool 
     // Strict and non-strict signs alike: the boundary belongs to the region. The frame lies a
     // millionth of the range inside the view: its own tolerance is far smaller than that.
     double tolerance = exact ? std::max(std::fabs(m_axes.m_xAxis.m_max - m_axes.m_xAxis.m_min),
-                                            std::fabs(m_axes.m_yAxis.m_max - m_axes.m_yAxis.m_min)) *
-                                       kExactTolerance
-                                 : kBoundaryTolerance;
+                                        std::fabs(m_axes.m_yAxis.m_max - m_axes.m_yAxis.m_min)) *
+                                   kExactTolerance
+                             : kBoundaryTolerance;
     for (int k = 0; k < 4; ++k)
         if (&function == &m_data.Function(KTGraphData3::FirstFrameSlot + k)) {
             const KTAxis& axis = k < 2 ? m_axes.m_xAxis : m_axes.m_yAxis;
@@ -161,8 +162,8 @@ public:
         // The ends are the range's own values; the rows between follow the axis's mapping.
         m_rows.push_back(y.m_min);
         for (int k = 1; k < rows; ++k)
-            m_rows.push_back(y.PixelToValue(RoundHalfUp(y.PixelLow() + (y.PixelHigh() - y.PixelLow()) *
-                                                                          static_cast<double>(k) / rows)));
+            m_rows.push_back(y.PixelToValue(
+                RoundHalfUp(y.PixelLow() + (y.PixelHigh() - y.PixelLow()) * static_cast<double>(k) / rows)));
         m_rows.push_back(y.m_max);
         std::sort(m_rows.begin(), m_rows.end());
         m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(), [](double v) { return !std::isfinite(v); }),
@@ -236,8 +237,9 @@ void KTGraph3::BuildFeasibleDots()
     m_regionPolygon = 0;
     KTRegionList& region = m_regions[0];
     region.m_owner = -1;
-    HatchLattice(m_axes, HatchPitch()).Runs(0.0, [&](const KTPoint& p) { return PointIsFeasible(p, true); },
-                                            region.m_points);
+    HatchLattice(m_axes, HatchPitch())
+        .Runs(
+            0.0, [&](const KTPoint& p) { return PointIsFeasible(p, true); }, region.m_points);
     m_regionCount = 1;
 }
 
@@ -259,8 +261,9 @@ void KTGraph3::BuildInequalityDots(bool agreement)
         if (relation >= 43 && relation <= 46) {
             // Each inequality's lines lie between the others', so that all of them show.
             const double offset = static_cast<double>(shown++) / std::max(1, inequalities);
-            lattice.Runs(offset, [&](const KTPoint& p) { return PointSatisfies(function, p, true) == agreement; },
-                         region.m_points);
+            lattice.Runs(
+                offset, [&](const KTPoint& p) { return PointSatisfies(function, p, true) == agreement; },
+                region.m_points);
         }
         ++k;
     }
@@ -384,7 +387,8 @@ bool KTGraph3::BuildRegionPolygon()
             for (int k = 0; k < count; ++k)
                 curve.push_back(buffer->m_points[static_cast<std::size_t>(k)].m_point);
         }
-        m_slotIntersections[static_cast<std::size_t>(slot)].Sort(curve.data(), static_cast<int>(curve.size()));
+        m_slotIntersections[static_cast<std::size_t>(slot)].Sort(curve.data(),
+                                                                 static_cast<int>(curve.size()));
     }
 
     int startSlot = -1;

@@ -32,10 +32,10 @@ private:
     locale_t m_previous;
 };
 
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 unsigned char ToUpper1252(unsigned char c)
 {
@@ -183,11 +183,26 @@ CString& CString::operator+=(char ch)
     return *this;
 }
 
-CString operator+(const CString& a, const CString& b) { return CString(a.m_text + b.m_text); }
-CString operator+(const CString& a, const char* b) { return CString(a.m_text + (b ? b : "")); }
-CString operator+(const char* a, const CString& b) { return CString((a ? a : "") + b.m_text); }
-CString operator+(const CString& a, char b) { return CString(a.m_text + b); }
-CString operator+(char a, const CString& b) { return CString(a + b.m_text); }
+CString operator+(const CString& a, const CString& b)
+{
+    return CString(a.m_text + b.m_text);
+}
+CString operator+(const CString& a, const char* b)
+{
+    return CString(a.m_text + (b ? b : ""));
+}
+CString operator+(const char* a, const CString& b)
+{
+    return CString((a ? a : "") + b.m_text);
+}
+CString operator+(const CString& a, char b)
+{
+    return CString(a.m_text + b);
+}
+CString operator+(char a, const CString& b)
+{
+    return CString(a + b.m_text);
+}
 
 int CString::Compare(const char* text) const
 {
@@ -203,7 +218,10 @@ int CString::CompareNoCase(const char* text) const
     return a.Compare(b);
 }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+CString CString::Mid(int first) const
+{
+    return Mid(first, GetLength());
+}
 
 CString CString::Mid(int first, int count) const
 {
@@ -214,7 +232,10 @@ CString CString::Mid(int first, int count) const
     return CString(m_text.substr(static_cast<size_t>(first), static_cast<size_t>(count)));
 }
 
-CString CString::Left(int count) const { return Mid(0, count); }
+CString CString::Left(int count) const
+{
+    return Mid(0, count);
+}
 
 CString CString::Right(int count) const
 {
@@ -364,9 +385,18 @@ CString& CString::TrimRight(const char* chars)
     return *this;
 }
 
-CString& CString::Trim() { return TrimRight().TrimLeft(); }
-CString& CString::Trim(char ch) { return TrimRight(ch).TrimLeft(ch); }
-CString& CString::Trim(const char* chars) { return TrimRight(chars).TrimLeft(chars); }
+CString& CString::Trim()
+{
+    return TrimRight().TrimLeft();
+}
+CString& CString::Trim(char ch)
+{
+    return TrimRight(ch).TrimLeft(ch);
+}
+CString& CString::Trim(const char* chars)
+{
+    return TrimRight(chars).TrimLeft(chars);
+}
 
 CString& CString::MakeUpper()
 {
@@ -388,7 +418,10 @@ CString& CString::MakeReverse()
     return *this;
 }
 
-void CString::FormatV(const char* format, va_list args) { m_text = KTFormatCV(format, args); }
+void CString::FormatV(const char* format, va_list args)
+{
+    m_text = KTFormatCV(format, args);
+}
 
 void CString::Format(const char* format, ...)
 {

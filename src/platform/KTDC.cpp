@@ -178,8 +178,9 @@ bool AllWithinTolerance(const QPointF* points, std::size_t from, std::size_t to,
             if (decided == 3)
                 continue;
             for (int lane = 0; lane < 2; ++lane)
-                if (!(decided & (1 << lane)) && !(SquaredDistanceToSegment(points[k + static_cast<std::size_t>(lane)],
-                                                                            a, d, length2) <= limit))
+                if (!(decided & (1 << lane)) &&
+                    !(SquaredDistanceToSegment(points[k + static_cast<std::size_t>(lane)], a, d, length2) <=
+                      limit))
                     return false;
         }
     } else if (length2 > 0) {
@@ -975,7 +976,8 @@ bool KTDC::ThinPolylinesInRows(const CPoint* points, const int* counts, int poly
         at += counts[k];
     }
     for (int r = 0; r < runs; ++r) {
-        lineRuns[static_cast<std::size_t>(r)].first = static_cast<int>(static_cast<long long>(polylines) * r / runs);
+        lineRuns[static_cast<std::size_t>(r)].first =
+            static_cast<int>(static_cast<long long>(polylines) * r / runs);
         lineRuns[static_cast<std::size_t>(r)].last =
             static_cast<int>(static_cast<long long>(polylines) * (r + 1) / runs);
     }

@@ -13,9 +13,18 @@ constexpr COLORREF RGB(int r, int g, int b)
 {
     return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-constexpr int GetRValue(COLORREF c) { return static_cast<int>(c & 0xFF); }
-constexpr int GetGValue(COLORREF c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int GetBValue(COLORREF c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int GetRValue(COLORREF c)
+{
+    return static_cast<int>(c & 0xFF);
+}
+constexpr int GetGValue(COLORREF c)
+{
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int GetBValue(COLORREF c)
+{
+    return static_cast<int>((c >> 16) & 0xFF);
+}
 
 struct CPoint
 {
@@ -26,7 +35,11 @@ struct CPoint
     friend constexpr bool operator==(const CPoint&, const CPoint&) = default;
     constexpr CPoint operator+(const CPoint& o) const { return {x + o.x, y + o.y}; }
     constexpr CPoint operator-(const CPoint& o) const { return {x - o.x, y - o.y}; }
-    constexpr void Offset(int dx, int dy) { x += dx; y += dy; }
+    constexpr void Offset(int dx, int dy)
+    {
+        x += dx;
+        y += dy;
+    }
 };
 
 struct CSize
@@ -53,15 +66,41 @@ struct CRect
     constexpr CPoint TopLeft() const { return {left, top}; }
     constexpr CPoint BottomRight() const { return {right, bottom}; }
     constexpr CPoint CenterPoint() const { return {(left + right) / 2, (top + bottom) / 2}; }
-    constexpr void SetRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
-    constexpr void OffsetRect(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
-    constexpr void InflateRect(int dx, int dy) { left -= dx; right += dx; top -= dy; bottom += dy; }
+    constexpr void SetRect(int l, int t, int r, int b)
+    {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
+    constexpr void OffsetRect(int dx, int dy)
+    {
+        left += dx;
+        right += dx;
+        top += dy;
+        bottom += dy;
+    }
+    constexpr void InflateRect(int dx, int dy)
+    {
+        left -= dx;
+        right += dx;
+        top -= dy;
+        bottom += dy;
+    }
     constexpr void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
     /// Orders the corners so that left <= right and top <= bottom.
     constexpr void NormalizeRect()
     {
-        if (left > right) { auto t = left; left = right; right = t; }
-        if (top > bottom) { auto t = top; top = bottom; bottom = t; }
+        if (left > right) {
+            auto t = left;
+            left = right;
+            right = t;
+        }
+        if (top > bottom) {
+            auto t = top;
+            top = bottom;
+            bottom = t;
+        }
     }
     /// Ends excluded on the right and bottom, as the window system's rectangles are.
     constexpr bool PtInRect(const CPoint& p) const
@@ -197,4 +236,15 @@ constexpr BYTE DEFAULT_CHARSET = 1;
 constexpr BYTE SYMBOL_CHARSET = 2;
 
 // Stock objects
-enum class KTStockObject { BlackPen, WhitePen, NullPen, BlackBrush, WhiteBrush, NullBrush, GrayBrush, LightGrayBrush, DarkGrayBrush, SystemFont };
+enum class KTStockObject {
+    BlackPen,
+    WhitePen,
+    NullPen,
+    BlackBrush,
+    WhiteBrush,
+    NullBrush,
+    GrayBrush,
+    LightGrayBrush,
+    DarkGrayBrush,
+    SystemFont
+};

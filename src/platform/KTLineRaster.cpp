@@ -662,8 +662,8 @@ void KTLineRaster::AddPiece(const QPolygonF& piece, bool flatEnds)
         if (count == 1)
             AddCutSegment(piece[0], piece[0], false, false, nullptr, nullptr);
         for (int i = 0; i + 1 < count; ++i)
-            AddCutSegment(piece[i], piece[i + 1], false, false, nullptr, nullptr, i > 0 ? unit(i - 1) : nullptr,
-                          i + 2 < count ? unit(i + 1) : nullptr);
+            AddCutSegment(piece[i], piece[i + 1], false, false, nullptr, nullptr,
+                          i > 0 ? unit(i - 1) : nullptr, i + 2 < count ? unit(i + 1) : nullptr);
         return;
     }
     // The cuts stand across the first and the last segment that have a length.
@@ -694,7 +694,9 @@ void KTLineRaster::AddPiece(const QPolygonF& piece, bool flatEnds)
     const auto drawn = [&](int i) {
         return reached[static_cast<std::size_t>(i + 1)] > reached[static_cast<std::size_t>(i)];
     };
-    const auto startCut = [&](int i) { return reached[static_cast<std::size_t>(i)] < reach ? &start : nullptr; };
+    const auto startCut = [&](int i) {
+        return reached[static_cast<std::size_t>(i)] < reach ? &start : nullptr;
+    };
     const auto endCut = [&](int i) {
         return total - reached[static_cast<std::size_t>(i + 1)] < reach ? &end : nullptr;
     };
@@ -729,7 +731,8 @@ void KTLineRaster::AddPolyline(const QPolygonF& points, bool closed, bool flatEn
     for (int i = 0; i < count; ++i)
         units[static_cast<std::size_t>(i)] = JoinUnit(points[i], points[(i + 1) % count]);
     for (int i = 0; i < count; ++i) {
-        const QPointF* before = count > 1 ? &units[static_cast<std::size_t>((i + count - 1) % count)] : nullptr;
+        const QPointF* before =
+            count > 1 ? &units[static_cast<std::size_t>((i + count - 1) % count)] : nullptr;
         const QPointF* after = count > 1 ? &units[static_cast<std::size_t>((i + 1) % count)] : nullptr;
         AddCutSegment(points[i], points[(i + 1) % count], false, false, nullptr, nullptr, before, after);
     }

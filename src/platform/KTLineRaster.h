@@ -128,7 +128,7 @@ private:
     static bool s_referencePath;
 
     QRect m_bounds;
-    const QImage* m_unchanged = nullptr; ///< of SkipWhereAlready, or null
+    const QImage* m_unchanged = nullptr;         ///< of SkipWhereAlready, or null
     const unsigned char* m_targetBits = nullptr; ///< of BlendsInto: the pixels, or null
     std::ptrdiff_t m_targetStride = 0;
     std::uint32_t m_unchangedColour = 0;

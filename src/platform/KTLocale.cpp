@@ -76,10 +76,19 @@ int CountryCode()
     return CountryCodeOf(QLocale().territory());
 }
 
-void Override(char decimal, char list, int country) { Overridden() = LocaleOverride{decimal, list, country}; }
+void Override(char decimal, char list, int country)
+{
+    Overridden() = LocaleOverride{decimal, list, country};
+}
 
-void ClearOverride() { Overridden().reset(); }
+void ClearOverride()
+{
+    Overridden().reset();
+}
 
-void UseCNumericLocale() { std::setlocale(LC_NUMERIC, "C"); }
+void UseCNumericLocale()
+{
+    std::setlocale(LC_NUMERIC, "C");
+}
 
 } // namespace KTLocale

@@ -409,8 +409,8 @@ TEST(KTUpdateAvailableDlg, TheVersionsStandOnOneLine)
                 {KTUpdateAvailableDlg::MinorTemplate, "A much longer program name", 3, 999}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        KTUpdateAvailableDlg dialog(row.templateId, row.name, row.major, row.minor, "https://d/", "https://w/",
-                                    3, 209);
+        KTUpdateAvailableDlg dialog(row.templateId, row.name, row.major, row.minor, "https://d/",
+                                    "https://w/", 3, 209);
         dialog.OnInitDialog();
         dialog.show();
         const QImage shown = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -501,7 +501,8 @@ TEST(KTCallHomeManager, AFailedDownloadReadsTheEarlierFile)
     // process of its own).
     auto mapped = [] {
         QFile maps(QStringLiteral("/proc/self/maps"));
-        return maps.open(QIODevice::ReadOnly) ? maps.readAll().count(KTCallHomeManager::NetworkModuleName) : -1;
+        return maps.open(QIODevice::ReadOnly) ? maps.readAll().count(KTCallHomeManager::NetworkModuleName)
+                                              : -1;
     };
     const bool first = mapped() == 0;
     VersionsServer server("not found", 404);
@@ -777,8 +778,10 @@ TEST(KTBrowserDlg, APageIsShownOpenedElsewhereOrReportedAsTheFailureItIs)
     kttest::WriteFileBytes(page, "<html><head><title>Page</title></head><body><h3>Graphs</h3>"
                                  "<p>Lines and curves.</p></body></html>");
     const std::string missing = folder.File("gone.html").string();
-    const std::string pageUrl = QUrl::fromLocalFile(QString::fromStdString(page.string())).toString().toStdString();
-    const std::string missingUrl = QUrl::fromLocalFile(QString::fromStdString(missing)).toString().toStdString();
+    const std::string pageUrl =
+        QUrl::fromLocalFile(QString::fromStdString(page.string())).toString().toStdString();
+    const std::string missingUrl =
+        QUrl::fromLocalFile(QString::fromStdString(missing)).toString().toStdString();
     using Outcome = KTBrowserWnd::Outcome;
     const struct
     {
@@ -791,7 +794,8 @@ TEST(KTBrowserDlg, APageIsShownOpenedElsewhereOrReportedAsTheFailureItIs)
         {pageUrl, false, Outcome::Shown, "Lines and curves."},
         {missing, true, Outcome::Failed, "could not be found"},
         {missingUrl, true, Outcome::Failed, "could not be found"},
-        {"https://www.norwyn.com/newslettermini.php", true, Outcome::Opened, "has been opened in your web browser"},
+        {"https://www.norwyn.com/newslettermini.php", true, Outcome::Opened,
+         "has been opened in your web browser"},
         {"https://www.norwyn.com/newslettermini.php", false, Outcome::Failed, "could not be opened"},
     };
     const KTBrowserWnd::Opener previous = KTBrowserWnd::SetOpener(FakeBrowser);
@@ -831,7 +835,8 @@ TEST(KTTipOfTheDayDlg, ShowsEachPageTheProgramBringsAndSaysSoWhenThereIsNone)
         const ShownPage shown = Look(dialog, *dialog.Browser());
         // A heading and its text; the title is the heading.
         EXPECT_GT(shown.text.size(), 60) << shown.text.toStdString();
-        EXPECT_TRUE(shown.text.startsWith(dialog.Browser()->View()->documentTitle())) << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.startsWith(dialog.Browser()->View()->documentTitle()))
+            << shown.text.toStdString();
         EXPECT_TRUE(shown.ink);
         EXPECT_GE(dialog.Browser()->width(), 420);
         EXPECT_GE(dialog.Browser()->height(), 280);

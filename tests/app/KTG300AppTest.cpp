@@ -753,7 +753,9 @@ TEST(KTInstanceChannel, TheSocketIsTheUsersAndOnlyOneProgramListens)
     {
         KTInstanceChannel first;
         ASSERT_TRUE(first.Listen()) << "the stale socket is replaced";
-        struct stat status{};
+        struct stat status
+        {
+        };
         ASSERT_EQ(::stat(path.constData(), &status), 0);
         EXPECT_TRUE(S_ISSOCK(status.st_mode));
         EXPECT_EQ(status.st_mode & 0777, 0600u) << "only the user may hand documents over";

@@ -50,7 +50,8 @@ void Prepare(KTG300Doc& document, const char* ranges, std::initializer_list<cons
     if (ranges) {
         char typed[4][32] = {};
         ASSERT_EQ(std::sscanf(ranges, "%31s %31s %31s %31s", typed[0], typed[1], typed[2], typed[3]), 4);
-        axes.m_autoMinx.m_value = axes.m_autoMaxx.m_value = axes.m_autoMiny.m_value = axes.m_autoMaxy.m_value = 0;
+        axes.m_autoMinx.m_value = axes.m_autoMaxx.m_value = axes.m_autoMiny.m_value =
+            axes.m_autoMaxy.m_value = 0;
         axes.m_xMinShowS.SetValue(typed[0]);
         axes.m_xMaxShowS.SetValue(typed[1]);
         axes.m_yMinShowS.SetValue(typed[2]);
@@ -99,15 +100,18 @@ std::vector<Shown> ShownMarkers(KTGraph3& graph, int slot, std::vector<std::stri
     std::vector<std::pair<Shown, std::string>> found;
     for (int i = 0; i < markers.m_count && i < markers.Held(); ++i) {
         const KTMarker& m = markers.m_markers[static_cast<std::size_t>(i)];
-        if (std::find(std::begin(kLabelledKinds), std::end(kLabelledKinds), m.m_kind) == std::end(kLabelledKinds))
+        if (std::find(std::begin(kLabelledKinds), std::end(kLabelledKinds), m.m_kind) ==
+            std::end(kLabelledKinds))
             continue;
         found.push_back({{m.m_kind, m.m_point.m_x, m.m_point.m_y, nullptr},
                          m.LabelText(graph.Data().m_options.m_poi).str()});
     }
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return Before(a.first, b.first); });
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return Before(a.first, b.first); });
     found.erase(std::unique(found.begin(), found.end(),
                             [](const auto& a, const auto& b) {
-                                return a.first.kind == b.first.kind && std::fabs(a.first.x - b.first.x) <= 1e-9 &&
+                                return a.first.kind == b.first.kind &&
+                                       std::fabs(a.first.x - b.first.x) <= 1e-9 &&
                                        std::fabs(a.first.y - b.first.y) <= 1e-9;
                             }),
                 found.end());
@@ -143,10 +147,13 @@ TEST(KTG300ViewNumbers, PointsOfInterestAreLabelledWithTheirClosedForms)
         std::vector<Shown> shown;
         bool offSample = false; ///< the ranges put no sample on an answer (checked)
     };
-    const std::vector<Shown> atOrigin3 = {{1, 0, 0, "( 0 , 0 )"}, {2, 0, 0, "( 0 , 0 )"}, {4, 0, 0, "( 0 , 0 )"}};
+    const std::vector<Shown> atOrigin3 = {
+        {1, 0, 0, "( 0 , 0 )"}, {2, 0, 0, "( 0 , 0 )"}, {4, 0, 0, "( 0 , 0 )"}};
     // x^4 touches the axis at its minimum: a root there too.
-    const std::vector<Shown> minimum4 = {{1, 0, 0, "( 0 , 0 )"}, {2, 0, 0, "( 0 , 0 )"}, {7, 0, 0, "( 0 , 0 )"}};
-    const std::vector<Shown> bendsAtOrigin = {{1, 0, 0, "( 0 , 0 )"}, {2, 0, 0, "( 0 , 0 )"}, {12, 0, 0, "( 0 , 0 )"}};
+    const std::vector<Shown> minimum4 = {
+        {1, 0, 0, "( 0 , 0 )"}, {2, 0, 0, "( 0 , 0 )"}, {7, 0, 0, "( 0 , 0 )"}};
+    const std::vector<Shown> bendsAtOrigin = {
+        {1, 0, 0, "( 0 , 0 )"}, {2, 0, 0, "( 0 , 0 )"}, {12, 0, 0, "( 0 , 0 )"}};
     // sin and tan share their zeros on -10..10: the roots and the points where they bend.
     const std::vector<Shown> multiplesOfPi = {{1, 0, 0, "( 0 , 0 )"},
                                               {2, -3 * kPi, 0, "( -9.424778 , 0 )"},
@@ -209,8 +216,7 @@ TEST(KTG300ViewNumbers, PointsOfInterestAreLabelledWithTheirClosedForms)
           {12, 1 / kRoot2, kE, "( 0.707 , 0.607 )"},
           {17, 0, 0, "y = 0"}}},
         {"y=sin(x)", nullptr, sine},
-        {"y=tan(x)",
-         nullptr,
+        {"y=tan(x)", nullptr,
          andAlso({{16, -7 * kPi / 2, 0, "x = -10.9956"},
                   {16, -5 * kPi / 2, 0, "x = -7.854"},
                   {16, -3 * kPi / 2, 0, "x = -4.7124"},
@@ -235,7 +241,9 @@ TEST(KTG300ViewNumbers, PointsOfInterestAreLabelledWithTheirClosedForms)
           {16, kPi / 2, 0, "x = 1.5708"},
           {16, 3 * kPi / 2, 0, "x = 4.7124"}}},
         // x = f(y) meets the y axis at the roots of f: y-intercepts.
-        {"x=y^2-1", nullptr, {{1, 0, -1, "( 0 , -1 )"}, {1, 0, 1, "( 0 , 1 )"}, {9, -1, 0, ""}, {11, -1, 0, "( -1 , 0 )"}}},
+        {"x=y^2-1",
+         nullptr,
+         {{1, 0, -1, "( 0 , -1 )"}, {1, 0, 1, "( 0 , 1 )"}, {9, -1, 0, ""}, {11, -1, 0, "( -1 , 0 )"}}},
         // The rose turns at its petals' tips and never bends the other way.
         {"r=2sin(3th)",
          nullptr,
@@ -250,8 +258,9 @@ TEST(KTG300ViewNumbers, PointsOfInterestAreLabelledWithTheirClosedForms)
             KTGraph3& graph = document.Graph();
             const KTAxes& axes = graph.Axes();
             const std::string where = std::string(row.text) + " at " + std::to_string(size.width()) + " x " +
-                                      std::to_string(size.height()) + " in x " + std::to_string(axes.m_xAxis.m_min) +
-                                      ".." + std::to_string(axes.m_xAxis.m_max);
+                                      std::to_string(size.height()) + " in x " +
+                                      std::to_string(axes.m_xAxis.m_min) + ".." +
+                                      std::to_string(axes.m_xAxis.m_max);
             std::vector<std::string> labels;
             const std::vector<Shown> found = ShownMarkers(graph, 0, labels);
             std::vector<Shown> expected = row.shown;
@@ -269,7 +278,8 @@ TEST(KTG300ViewNumbers, PointsOfInterestAreLabelledWithTheirClosedForms)
                     EXPECT_NEAR(f.y, e.y, 1e-8) << where << " kind " << e.kind;
                 }
                 EXPECT_EQ(labels[i], e.label) << where << " kind " << e.kind;
-                EXPECT_TRUE(axes.m_xAxis.m_min <= f.x && f.x <= axes.m_xAxis.m_max) << where << " kind " << e.kind;
+                EXPECT_TRUE(axes.m_xAxis.m_min <= f.x && f.x <= axes.m_xAxis.m_max)
+                    << where << " kind " << e.kind;
             }
             if (row.offSample) {
                 EXPECT_GT(SamplesAway(graph, 0, 0.0), 0.01) << where;
@@ -325,8 +335,8 @@ TEST(KTG300ViewNumbers, CornersAreNoInflections)
             const std::vector<Shown> found = ShownMarkers(document.Graph(), 0, labels);
             EXPECT_FALSE(found.empty()) << row.text;
             for (std::size_t i = 0; i < found.size(); ++i)
-                EXPECT_TRUE(row.real(found[i])) << row.text << " at " << size.width() << ": kind " << found[i].kind
-                                                << " " << labels[i];
+                EXPECT_TRUE(row.real(found[i]))
+                    << row.text << " at " << size.width() << ": kind " << found[i].kind << " " << labels[i];
         }
     }
 }
@@ -406,7 +416,8 @@ TEST(KTG300ViewNumbers, IntegralsTypedInTheDialogShowTheirClosedForms)
             KTG300View view(document);
             Paint(view, size);
             const auto previous = KTIntegralDlg::SetModalHook([&row](KTIntegralDlg& d) {
-                for (const auto& [edit, text] : {std::pair{d.LowerEdit(), row.lower}, {d.UpperEdit(), row.upper}}) {
+                for (const auto& [edit, text] :
+                     {std::pair{d.LowerEdit(), row.lower}, {d.UpperEdit(), row.upper}}) {
                     edit->setFocus();
                     edit->selectAll();
                     QTest::keyClick(edit, Qt::Key_Delete);
@@ -438,7 +449,10 @@ TEST(KTG300ViewNumbers, ATangentWhoseLineLeavesTheViewDrawsNothing)
         const char* ranges;
         bool drawn;
     } rows[] = {
-        {nullptr, true}, {"-10 10 30 40", false}, {"-10 10 -60 -30", false}, {"-10 10 15 25", true},
+        {nullptr, true},
+        {"-10 10 30 40", false},
+        {"-10 10 -60 -30", false},
+        {"-10 10 15 25", true},
     };
     for (const auto& row : rows) {
         for (const QSize size : kSizes) {
@@ -464,8 +478,8 @@ TEST(KTG300ViewNumbers, ATangentWhoseLineLeavesTheViewDrawsNothing)
             for (int y = 0; y < with.height(); ++y)
                 for (int x = 0; x < with.width(); ++x)
                     changed += with.pixel(x, y) != without.pixel(x, y) ? 1 : 0;
-            const std::string where = std::string(row.ranges ? row.ranges : "new") + " at " +
-                                      std::to_string(size.width());
+            const std::string where =
+                std::string(row.ranges ? row.ranges : "new") + " at " + std::to_string(size.width());
             if (row.drawn) {
                 EXPECT_GT(changed, size.height() / 4) << where;
             } else {

@@ -210,9 +210,10 @@ TEST(KTG300View, AFullListOfIntersectionsIsToldAfterThePaintOnce)
 {
     KTG300Doc document;
     document.OnNewDocument();
-    SetFunctions(document, {"y=+-sin(3000x^2+1)", "y=+-sin(3000x^2+2)", "y=+-sin(3000x^2+3)", "y=+-sin(3000x^2+4)",
-                            "y=+-sin(3000x^2+5)", "y=+-sin(3000x^2+6)", "y=+-sin(3000x^2+7)", "y=+-sin(3000x^2+8)",
-                            "y=+-sin(3000x^2+9)", "y=+-sin(3000x^2+10)"});
+    SetFunctions(document,
+                 {"y=+-sin(3000x^2+1)", "y=+-sin(3000x^2+2)", "y=+-sin(3000x^2+3)", "y=+-sin(3000x^2+4)",
+                  "y=+-sin(3000x^2+5)", "y=+-sin(3000x^2+6)", "y=+-sin(3000x^2+7)", "y=+-sin(3000x^2+8)",
+                  "y=+-sin(3000x^2+9)", "y=+-sin(3000x^2+10)"});
     // Twenty branches that cross each other about every other pixel: more than the list holds.
     KTOptionAxes2& axes = document.Graph().Data().m_options.m_axes;
     document.Graph().Data().m_options.m_autoScale.m_value = 0;
@@ -227,9 +228,10 @@ TEST(KTG300View, AFullListOfIntersectionsIsToldAfterThePaintOnce)
     view.show();
     Settle();
     const auto full = [&boxes] {
-        return std::count_if(boxes.Boxes().begin(), boxes.Boxes().end(), [](const kttest::RecordedMessageBox& box) {
-            return box.text.Find("more points of intersection in view than can be marked") >= 0;
-        });
+        return std::count_if(
+            boxes.Boxes().begin(), boxes.Boxes().end(), [](const kttest::RecordedMessageBox& box) {
+                return box.text.Find("more points of intersection in view than can be marked") >= 0;
+            });
     };
     ASSERT_EQ(1, full());
     document.Graph().SetDirty();

@@ -187,7 +187,6 @@ TEST(KTG300ViewWorksheet, ANewAnnotationStartsWithOneEmptyLine)
     SavePicture(view.grab().toImage(), "annotation-typed-one-letter");
 }
 
-
 namespace {
 
 /// Ink of the hatching: the lines are grey (the curve is blue), smoothed over one or two pixels.
@@ -251,7 +250,7 @@ TEST(KTG300ViewWorksheet, HatchingKeepsItsPitchAndReachesTheEdges)
     const struct
     {
         const char *xMin, *xMax, *yMin, *yMax, *name;
-        QRectF inside; ///< graph rectangle within the region, clear of the axes and their labels
+        QRectF inside;    ///< graph rectangle within the region, clear of the axes and their labels
         double boundaryX; ///< where the parabola is in the view, or NaN
     } ranges[] = {
         {"-10", "10", "-10", "10", "default", {0.3, 2, 1.4, 7}, 2.5},
@@ -262,8 +261,8 @@ TEST(KTG300ViewWorksheet, HatchingKeepsItsPitchAndReachesTheEdges)
     const QSize sizes[] = {{500, 400}, {640, 480}, {1024, 768}, {2560, 1600}};
     for (const auto& range : ranges) {
         for (const QSize size : sizes) {
-            const std::string label =
-                std::string(range.name) + " " + std::to_string(size.width()) + "x" + std::to_string(size.height());
+            const std::string label = std::string(range.name) + " " + std::to_string(size.width()) + "x" +
+                                      std::to_string(size.height());
             SCOPED_TRACE(label);
             KTG300Doc document;
             document.OnNewDocument();
@@ -301,7 +300,8 @@ TEST(KTG300ViewWorksheet, HatchingKeepsItsPitchAndReachesTheEdges)
 
             // The pitch: 4 pixels between neighbouring lines, on three rows of the rectangle.
             for (const int y : {rectangle.top(), rectangle.center().y(), rectangle.bottom()}) {
-                const std::vector<double> lines = HatchLinesOnRow(picture, y, rectangle.left(), rectangle.right(), dot);
+                const std::vector<double> lines =
+                    HatchLinesOnRow(picture, y, rectangle.left(), rectangle.right(), dot);
                 ASSERT_GE(lines.size(), 5u);
                 const double pitch = (lines.back() - lines.front()) / double(lines.size() - 1);
                 EXPECT_NEAR(pitch, 4.0, 0.05);

@@ -53,8 +53,8 @@ TEST_F(ASNormaliseTest, NormalisedSidesTable)
         {"X/2", "  +1x \\ +2  "},
         {"X-", "  +1x - "}, // a minus at the end stays
         {"A*B*X^-1", "  +1x^-1ab  "},
-        {"X/2*A", "  +1x \\ +2 * +1a  "},          // only the 2 is divided by
-        {"X^2^3", "  +1x ^ +2 ^ +3  "},            // powers group from the right
+        {"X/2*A", "  +1x \\ +2 * +1a  "},         // only the 2 is divided by
+        {"X^2^3", "  +1x ^ +2 ^ +3  "},           // powers group from the right
         {"(X+1)^2*3", " ( +1x  +1 )^ +2 * +3  "}, // the exponent is the 2 alone
     };
     for (const Row& row : rows) {

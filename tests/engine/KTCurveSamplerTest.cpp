@@ -356,7 +356,8 @@ TEST_F(CurveSampling, PolarPiecesBesideAPoleReachTheEdgeOfTheView)
         bool alongY;    ///< the ends lie on the bottom and top edges (else the left and right)
         bool bothEdges; ///< on both (else on the top or the right only)
     };
-    const Row rows[] = {{"1 x COS /", true, true}, {"1 x SIN /", false, true}, {"1 1 x COS - /", false, false}};
+    const Row rows[] = {
+        {"1 x COS /", true, true}, {"1 x SIN /", false, true}, {"1 1 x COS - /", false, false}};
     // Views centred on the origin and moved off it by half their size (the lines still cross them
     // from edge to edge; the parabola's vertex then lies beside a corner, and it is left out).
     for (const Row& row : rows)
@@ -368,7 +369,8 @@ TEST_F(CurveSampling, PolarPiecesBesideAPoleReachTheEdgeOfTheView)
                             continue;
                         const double lowEdge = -half + shift * half;
                         const double highEdge = half + shift * half;
-                        kttest::SetAxes(axes, lowEdge, highEdge, lowEdge, highEdge, size.first, size.second, unit);
+                        kttest::SetAxes(axes, lowEdge, highEdge, lowEdge, highEdge, size.first, size.second,
+                                        unit);
                         kttest::Prepare(f, Form::Polar, row.postfix);
                         f.Calculate();
                         KTCurveRefiner(f).ToPolar();

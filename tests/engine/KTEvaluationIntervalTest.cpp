@@ -69,7 +69,8 @@ Ranges OnBothWalks(const KTEvaluationProgram& program, const KTIntervalInputs& i
     KTEvaluationProgram::SetReferencePath(true);
     const Ranges reference{program.Bound(in), program.BoundWithGradient(in)};
     KTEvaluationProgram::SetReferencePath(false);
-    EXPECT_TRUE(Identical(lean.value, reference.value) && Identical(lean.gradient.value, reference.gradient.value) &&
+    EXPECT_TRUE(Identical(lean.value, reference.value) &&
+                Identical(lean.gradient.value, reference.gradient.value) &&
                 Identical(lean.gradient.dx, reference.gradient.dx) &&
                 Identical(lean.gradient.dy, reference.gradient.dy))
         << what;
@@ -337,7 +338,7 @@ TEST(KTEvaluationInterval, BoundsHoldEveryValueOfRandomProgramsOverRandomBoxes)
     int bounded = 0;
     int gapped = 0;
     int programs = 0;
-    int pieced = 0; // boxes of programs with pieces of one variable
+    int pieced = 0;   // boxes of programs with pieces of one variable
     int ungapped = 0; // gaps that a bound without gaps leaves out
     std::set<int> operations;
     // After the random programs, the whole powers of a computed base, which they seldom make,
@@ -384,7 +385,8 @@ TEST(KTEvaluationInterval, BoundsHoldEveryValueOfRandomProgramsOverRandomBoxes)
             {
                 KTIntervalInputs plain = in;
                 plain.gaps = false;
-                const KTInterval n = OnBothWalks(program, plain, kttest::Describe(list) + " without gaps").value;
+                const KTInterval n =
+                    OnBothWalks(program, plain, kttest::Describe(list) + " without gaps").value;
                 // Never narrower, and bounded where the range with gaps is.
                 if (b.IsBounded()) {
                     EXPECT_TRUE(n.IsBounded() && n.m_lo <= b.m_lo && n.m_hi >= b.m_hi)
@@ -500,7 +502,16 @@ TEST(KTEvaluationInterval, TrigonometricRangesHoldTheScalarRuleToTheLastBit)
     const double scales[] = {1.0, 1 / 57.29577951, 1 / 63.66197724};
     // Centres: whole multiples of a quarter turn (in radians, to the nearest double), and
     // random angles up to a billion.
-    std::vector<double> turns = {1, 2, 3, 7, 101, 1e4 + 1, 1e6 + 3, 4e8 + 1, 2e13 + 1, 4e14 + 3,
+    std::vector<double> turns = {1,
+                                 2,
+                                 3,
+                                 7,
+                                 101,
+                                 1e4 + 1,
+                                 1e6 + 3,
+                                 4e8 + 1,
+                                 2e13 + 1,
+                                 4e14 + 3,
                                  0x1.7512069b7430dp+47 / (0.5 * std::numbers::pi)}; // cos hard to round
     std::mt19937 rng(20261210);
     std::uniform_real_distribution<double> spread(-1e9, 1e9);
@@ -559,26 +570,27 @@ TEST(KTEvaluationInterval, PiecesOfOneVariableAreKeptForTheirOwnProgram)
     using kttest::Num;
     using kttest::Tok;
     const Tok x{ASKind::X}, y{ASKind::Y}, a{ASKind::A}, plus{ASKind::Plus}, times{ASKind::Multiply};
-    const Tok sine{ASKind::Sin}, cosine{ASKind::Cos}, tangent{ASKind::Tan}, ln{ASKind::Ln}, power{ASKind::Power};
+    const Tok sine{ASKind::Sin}, cosine{ASKind::Cos}, tangent{ASKind::Tan}, ln{ASKind::Ln},
+        power{ASKind::Power};
     struct Row
     {
         std::vector<Tok> postfix;
-        const char* pieces; ///< the variable of each, in order
+        const char* pieces;            ///< the variable of each, in order
         std::size_t constantSpans = 0; ///< parts computed from the constants alone
     };
     const Row rows[] = {
-        {{x, sine, y, cosine, plus}, "xy"},           // sin(x) + cos(y)
-        {{x, y, times, tangent}, ""},                 // tan(xy): no part of one variable
-        {{x, sine, a, plus}, "x"},                    // sin(x) + a
-        {{a, x, times, sine, y, plus}, ""},           // sin(ax) + y: a constant inside
-        {{x, x, times, y, y, times, plus}, ""},       // x^2 + y^2: nothing costly
-        {{x, sine}, "x"},                             // the whole program
-        {{y, ln, x, times}, "y"},                     // ln(y) x
-        {{x, sine, x, cosine, times, y, plus}, "x"},  // sin(x) cos(x) + y: one piece
-        {{x, Num(2.5), power, y, plus}, "x"},         // x^2.5 + y
+        {{x, sine, y, cosine, plus}, "xy"},            // sin(x) + cos(y)
+        {{x, y, times, tangent}, ""},                  // tan(xy): no part of one variable
+        {{x, sine, a, plus}, "x"},                     // sin(x) + a
+        {{a, x, times, sine, y, plus}, ""},            // sin(ax) + y: a constant inside
+        {{x, x, times, y, y, times, plus}, ""},        // x^2 + y^2: nothing costly
+        {{x, sine}, "x"},                              // the whole program
+        {{y, ln, x, times}, "y"},                      // ln(y) x
+        {{x, sine, x, cosine, times, y, plus}, "x"},   // sin(x) cos(x) + y: one piece
+        {{x, Num(2.5), power, y, plus}, "x"},          // x^2.5 + y
         {{x, a, Num(1), plus, power, y, plus}, "", 1}, // x^(a+1) + y
         {{a, a, times, x, sine, times}, "x", 1},       // a a sin(x)
-        {{a, Num(2), power}, "", 1},                  // a^2: the whole program
+        {{a, Num(2), power}, "", 1},                   // a^2: the whole program
     };
     const double constants[5] = {1.5, -2, 0, 0, 3};
     KTEvaluationProgram program;
@@ -603,8 +615,10 @@ TEST(KTEvaluationInterval, PiecesOfOneVariableAreKeptForTheirOwnProgram)
             EXPECT_EQ(program.ConstantSpans().size(), row.constantSpans) << kttest::Describe(list);
             // The same boxes for every program, in both passes.
             for (int box = 0; box < 4; ++box) {
-                const KTIntervalInputs in{{0.25 * box, 0.25 * box + 0.5}, {1.0 - 0.5 * box, 1.5 - 0.5 * box},
-                                          constants, box == 3 ? 1 / 57.29577951 : 1.0};
+                const KTIntervalInputs in{{0.25 * box, 0.25 * box + 0.5},
+                                          {1.0 - 0.5 * box, 1.5 - 0.5 * box},
+                                          constants,
+                                          box == 3 ? 1 / 57.29577951 : 1.0};
                 OnBothWalks(program, in, kttest::Describe(list) + " over box " + std::to_string(box));
             }
         }

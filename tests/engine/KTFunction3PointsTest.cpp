@@ -531,12 +531,25 @@ TEST(TypedPoints, EachRootIsMarkedOnce)
 
 TEST(TypedPoints, ShownMarkersHoldWhatTheirKindSays)
 {
-    const char* const texts[] = {
-        "y = x^2 - 4",           "y = x^3 - 3x + 1",      "y = sin(2x) + 0.5",   "y = tan(x)",
-        "y = 1/(x^2 - 4)",       "y = (x + 2)/(x - 3)",   "y = x + 1/x",         "y = sin(x)/x",
-        "y = 1/sin(x)",          "y = x e^(-x^2)",        "y = ln(x^2 + 1) - 1", "y = 1/x^2 - 1",
-        "y = (x^2 - 9)/(x + 3)", "y = sqrt(9 - x^2) - 1", "y = 0.01x^3 - x",    "y = x/abs(x)",
-        "y = ln(abs(x))",        "y = e^(1/x)",           "y = ln(x)"};
+    const char* const texts[] = {"y = x^2 - 4",
+                                 "y = x^3 - 3x + 1",
+                                 "y = sin(2x) + 0.5",
+                                 "y = tan(x)",
+                                 "y = 1/(x^2 - 4)",
+                                 "y = (x + 2)/(x - 3)",
+                                 "y = x + 1/x",
+                                 "y = sin(x)/x",
+                                 "y = 1/sin(x)",
+                                 "y = x e^(-x^2)",
+                                 "y = ln(x^2 + 1) - 1",
+                                 "y = 1/x^2 - 1",
+                                 "y = (x^2 - 9)/(x + 3)",
+                                 "y = sqrt(9 - x^2) - 1",
+                                 "y = 0.01x^3 - x",
+                                 "y = x/abs(x)",
+                                 "y = ln(abs(x))",
+                                 "y = e^(1/x)",
+                                 "y = ln(x)"};
     for (const char* text : texts) {
         TypedCurve curve(text, -10, 10, -10, 10);
         KTFunction3& f = curve.Function();

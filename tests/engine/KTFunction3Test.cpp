@@ -203,12 +203,8 @@ TEST(KTFunction3, APreparedListGivesWhatEvaluationGives)
         int angleSystem;
     };
     const Row rows[] = {
-        {"sin(x^2+y^2)=cos(xy)", 1},
-        {"sin(x^2+y^2)=cos(xy)", 0},
-        {"tan(35.6x)=0", 2},
-        {"a*x^3+y^3=b*c*x*y", 1},
-        {"sqrt(x)+sqrt(y)=1", 1},
-        {"ln(x*y)=1/(x-y)", 1},
+        {"sin(x^2+y^2)=cos(xy)", 1}, {"sin(x^2+y^2)=cos(xy)", 0}, {"tan(35.6x)=0", 2},
+        {"a*x^3+y^3=b*c*x*y", 1},    {"sqrt(x)+sqrt(y)=1", 1},    {"ln(x*y)=1/(x-y)", 1},
     };
     for (const Row& row : rows) {
         KTAxes axes;

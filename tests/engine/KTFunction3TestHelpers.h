@@ -54,11 +54,13 @@ void InterpretText(KTFunction3& f, const char* text);
 inline ASTokenList RandomPostfixList(std::mt19937& rng, int length, int cap, const std::vector<int>& operands,
                                      const std::vector<double>& numbers)
 {
-    static const int binaries[] = {ASKind::Plus, ASKind::Minus, ASKind::Multiply, ASKind::Divide, ASKind::Power};
-    static const int functions[] = {ASKind::Sin,    ASKind::Cos,   ASKind::Tan,  ASKind::ArcSin, ASKind::ArcCos,
-                                    ASKind::ArcTan, ASKind::Abs,   ASKind::Gint, ASKind::Exp,    ASKind::Ln,
-                                    ASKind::Log,    ASKind::Sqrt,  ASKind::Cosh, ASKind::Sinh,   ASKind::Tanh,
-                                    ASKind::Sec,    ASKind::Cosec, ASKind::Cot,  ASKind::Normal};
+    static const int binaries[] = {ASKind::Plus, ASKind::Minus, ASKind::Multiply, ASKind::Divide,
+                                   ASKind::Power};
+    static const int functions[] = {ASKind::Sin,    ASKind::Cos,    ASKind::Tan,   ASKind::ArcSin,
+                                    ASKind::ArcCos, ASKind::ArcTan, ASKind::Abs,   ASKind::Gint,
+                                    ASKind::Exp,    ASKind::Ln,     ASKind::Log,   ASKind::Sqrt,
+                                    ASKind::Cosh,   ASKind::Sinh,   ASKind::Tanh,  ASKind::Sec,
+                                    ASKind::Cosec,  ASKind::Cot,    ASKind::Normal};
     ASTokenList list;
     int depth = 0;
     for (int i = 0; i < length || depth != 1; ++i) {

@@ -2,8 +2,8 @@
 // a row form that gives the point form's values, the polylines are the same bit for bit and
 // every lattice point is evaluated once either way, whatever order the rows come in. The bands
 // judged side by side on threads give the trace of judging them one after the other, and a grid
-// that takes the lists an earlier plot left (or traces again) gives the trace of a new one. The segments made on
-// the threads join crossings of one leaf each.
+// that takes the lists an earlier plot left (or traces again) gives the trace of a new one. The segments made
+// on the threads join crossings of one leaf each.
 
 #include "engine/KTEvaluationProgram.h"
 #include "engine/KTImplicitCells.h"
@@ -170,8 +170,8 @@ void ExpectSame(const Traced& a, const Traced& b, const char* name)
 /// a first cell's diagonal, whichever thread made the segment.
 void ExpectSegmentsWithinOneCell(const Traced& t, const GridRow& row, int columns, int lines)
 {
-    const double reach = KTImplicitLevels::TopCell * std::hypot((row.high - row.low) / columns,
-                                                                (row.high - row.low) / lines);
+    const double reach =
+        KTImplicitLevels::TopCell * std::hypot((row.high - row.low) / columns, (row.high - row.low) / lines);
     int start = 0;
     for (const int end : t.ends) {
         for (int k = start + 1; k < end; ++k) {
@@ -256,7 +256,7 @@ TEST(KTImplicitGrid, EveryLatticePointCostsAFewEvaluations)
                 {"x 2 ^ y 2 ^ + 4 -", false},
                 {"x y * COS x 2 ^ y 2 ^ + SIN -", false},
                 {"0 35.6 x * TAN -", false},
-                {"x x ^ x -", true},  // ranges of x^x whose rates are unbounded
+                {"x x ^ x -", true}, // ranges of x^x whose rates are unbounded
                 // x + 2x x^(4y) - x: where x^(4y) is below x's rounding, the difference is its
                 // rounding alone, and every range of it holds zero
                 {"x 2 x * x 4 y * ^ * + x -", true}};
@@ -461,7 +461,8 @@ TEST(KTImplicitGrid, LinesSimplifiedToFitAreThoseOfTheLeastToleranceAtWhichTheyF
                     continue;
                 std::vector<bool> keep(n, false);
                 keep.front() = keep.back() = true;
-                const std::function<void(std::size_t, std::size_t)> split = [&](std::size_t a, std::size_t b) {
+                const std::function<void(std::size_t, std::size_t)> split = [&](std::size_t a,
+                                                                                std::size_t b) {
                     if (b - a < 2)
                         return;
                     const double dx = line.u[b] - line.u[a];
@@ -472,8 +473,8 @@ TEST(KTImplicitGrid, LinesSimplifiedToFitAreThoseOfTheLeastToleranceAtWhichTheyF
                     for (std::size_t k = a + 1; k < b; ++k) {
                         const double px = line.u[k] - line.u[a];
                         const double py = line.v[k] - line.v[a];
-                        const double d =
-                            length > 0.0 ? std::fabs(px * dy - py * dx) / length : std::sqrt(px * px + py * py);
+                        const double d = length > 0.0 ? std::fabs(px * dy - py * dx) / length
+                                                      : std::sqrt(px * px + py * py);
                         if (d > farthest) {
                             farthest = d;
                             at = k;
@@ -507,8 +508,8 @@ TEST(KTImplicitGrid, LinesSimplifiedToFitAreThoseOfTheLeastToleranceAtWhichTheyF
             // Points at the tolerance itself (lattice distances are often whole) may go either
             // way: what is kept lies between what a tolerance a little larger and a little
             // smaller keep, in the order of the lines.
-            const std::string what = std::string(row.name) + " at most " + std::to_string(most) + ", tolerance " +
-                                     std::to_string(tolerance);
+            const std::string what = std::string(row.name) + " at most " + std::to_string(most) +
+                                     ", tolerance " + std::to_string(tolerance);
             const bool drop = most < simplified;
             const auto within = [](const std::vector<KTPoint>& small, const std::vector<KTPoint>& big) {
                 std::size_t at = 0;

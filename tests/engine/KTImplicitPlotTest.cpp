@@ -917,7 +917,8 @@ void CheckSweptPlot(const SweepRow& row, const kttest::ImplicitCase& c, Plot& pl
         // The sides are equal everywhere: nothing to draw, and the function says so.
         EXPECT_TRUE(lines.empty()) << what;
         EXPECT_TRUE(plot.f->HoldsEverywhereInView()) << what;
-        EXPECT_EQ(KTFunction3::InterpretationMessage(c.text, &plot.axes), "The two sides are equal everywhere in view")
+        EXPECT_EQ(KTFunction3::InterpretationMessage(c.text, &plot.axes),
+                  "The two sides are equal everywhere in view")
             << what;
         return;
     }
@@ -933,7 +934,8 @@ void CheckSweptPlot(const SweepRow& row, const kttest::ImplicitCase& c, Plot& pl
         std::vector<Polyline> middles;
         for (const Polyline& line : lines)
             for (std::size_t k = 0; k + 1 < line.size(); ++k)
-                middles.push_back({KTPoint((line[k].m_x + line[k + 1].m_x) / 2, (line[k].m_y + line[k + 1].m_y) / 2)});
+                middles.push_back(
+                    {KTPoint((line[k].m_x + line[k + 1].m_x) / 2, (line[k].m_y + line[k + 1].m_y) / 2)});
         EXPECT_LE(WorstDistance(*form, plot, middles), 0.5) << what << ": a segment across a jump";
     }
     const RootCheck roots = CheckRoots(*form, plot, std::max(3.0, plot.width / 500.0));
@@ -1021,16 +1023,11 @@ TEST(ImplicitPlots, EveryCurveInEveryWindowSizeAndViewFarOut)
 TEST(ImplicitPlots, EveryCurveInEveryWindowSizeAndViewSteep)
 {
     const std::vector<SweepRow> rows = {
-        {"cube-root-cusp", "cox", true},
-        {"root-diamond", "cox", true},
-        {"fraction-sine", "coix", true},
-        {"power-swap", "coi", true},
-        {"sign-steps", "coi", false},
-        {"pole-sine", "co", false},
-        {"reciprocal-tan", "coi", false},
-        {"whole-steps", "coix", true},
-        {"remainder-cosine", "coi", false},
-        {"fifth-root", "coi", true},
+        {"cube-root-cusp", "cox", true},    {"root-diamond", "cox", true},
+        {"fraction-sine", "coix", true},    {"power-swap", "coi", true},
+        {"sign-steps", "coi", false},       {"pole-sine", "co", false},
+        {"reciprocal-tan", "coi", false},   {"whole-steps", "coix", true},
+        {"remainder-cosine", "coi", false}, {"fifth-root", "coi", true},
         {"constant-power", "coi", false},
     };
     EXPECT_EQ(Sweep(rows), 9 * (3 + 3 + 4 + 3 + 3 + 2 + 3 + 4 + 3 + 3 + 3));
@@ -1137,10 +1134,10 @@ TEST(ImplicitPlots, AFamilyTracedSideBySideDrawsWhatItsMembersDrawOneByOne)
     };
     for (const auto& row : rows) {
         const std::string what = std::string(row.text) + " at " + std::to_string(row.width);
-        const FamilyDrawing one = DrawFamily(row.text, row.range, row.from, row.to, row.step, row.width,
-                                             row.height, false);
-        const FamilyDrawing side = DrawFamily(row.text, row.range, row.from, row.to, row.step, row.width,
-                                              row.height, true);
+        const FamilyDrawing one =
+            DrawFamily(row.text, row.range, row.from, row.to, row.step, row.width, row.height, false);
+        const FamilyDrawing side =
+            DrawFamily(row.text, row.range, row.from, row.to, row.step, row.width, row.height, true);
         const int members = static_cast<int>(std::lround((row.to - row.from) / row.step)) + 1;
         EXPECT_EQ(one.tracedAhead, 0) << what;
         if (KTImplicitThreads::Count() > 1) {

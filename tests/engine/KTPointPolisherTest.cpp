@@ -101,7 +101,8 @@ TEST(KTPointPolisher, TheSamplesOwnValuesStandForTheirEvaluation)
     for (int i = 0; i < buffer.m_count; i += 97) {
         const KTPoint& p = buffer.m_points[static_cast<std::size_t>(i)].m_point;
         const double evaluatedCurvature = polisher.Curvature(p.m_x);
-        EXPECT_NEAR(polisher.Curvature(p.m_x, 1.0, p.m_y), evaluatedCurvature, 1e-9 * std::fabs(evaluatedCurvature))
+        EXPECT_NEAR(polisher.Curvature(p.m_x, 1.0, p.m_y), evaluatedCurvature,
+                    1e-9 * std::fabs(evaluatedCurvature))
             << i;
     }
 }

@@ -173,7 +173,10 @@ TEST(WindowPoints, MarkersMatchClosedFormsAtTheSamplesOfA800By600Window)
         // and still gets its asymptote.
         {"y=tan(x)",
          {"-4.3", "5.2", "-5", "5"},
-         {{1, {{0, 0}}}, {2, {{-kPi, 0}, {0, 0}, {kPi, 0}}}, {12, {{-kPi, 0}, {0, 0}, {kPi, 0}}}, {16, {}, true}}},
+         {{1, {{0, 0}}},
+          {2, {{-kPi, 0}, {0, 0}, {kPi, 0}}},
+          {12, {{-kPi, 0}, {0, 0}, {kPi, 0}}},
+          {16, {}, true}}},
         {"y=ln(abs(x-1))",
          {"-2.7", "7.3", "-5", "5"},
          {{1, {{0, 0}}}, {2, {{0, 0}, {2, 0}}}, {16, {{1, 0}}, true}}},
@@ -424,7 +427,8 @@ bool SweepCheck(WindowGraph& graph, const SweepRow& row, double u, const std::st
         const auto it = std::find_if(row.kinds.begin(), row.kinds.end(),
                                      [kind](const SweepKind& k) { return k.kind == kind; });
         const auto inView = [&](const KTPoint& p) {
-            return (level || (xmin <= p.m_x && p.m_x <= xmax)) && (upright || (ymin <= p.m_y && p.m_y <= ymax));
+            return (level || (xmin <= p.m_x && p.m_x <= xmax)) &&
+                   (upright || (ymin <= p.m_y && p.m_y <= ymax));
         };
         std::vector<KTPoint> expected;
         std::size_t needed = 0;
@@ -561,11 +565,12 @@ std::vector<SweepKind> BumpsOfSinePlusCosine()
         return Joined(Periodic(2 * kPi, std::asin(s), y), Periodic(2 * kPi, kPi - std::asin(s), y));
     };
     const Family touching = Periodic(2 * kPi, kPi / 2);
-    return {{1, Fixed({{0, 1}})},
-            {2, Joined(whereSine(-0.5), touching)},
-            {6, whereSine(0.25)},
-            {7, Joined(touching, Periodic(2 * kPi, -kPi / 2, -2.0))},
-            {12, Joined(whereSine((1.0 + std::sqrt(129.0)) / 16.0), whereSine((1.0 - std::sqrt(129.0)) / 16.0))}};
+    return {
+        {1, Fixed({{0, 1}})},
+        {2, Joined(whereSine(-0.5), touching)},
+        {6, whereSine(0.25)},
+        {7, Joined(touching, Periodic(2 * kPi, -kPi / 2, -2.0))},
+        {12, Joined(whereSine((1.0 + std::sqrt(129.0)) / 16.0), whereSine((1.0 - std::sqrt(129.0)) / 16.0))}};
 }
 
 } // namespace
@@ -634,7 +639,10 @@ TEST(WindowPoints, EveryPointOfInterestInEveryWindowViewAndAngleUnit)
          {1},
          {0, 0, 2, 2, 1},
          {-2, -1, 0, 1},
-         {{1, atOrigin()}, {2, atOrigin()}, {7, atOrigin()}, {12, Fixed({{-1, std::log(2.0)}, {1, std::log(2.0)}})}}},
+         {{1, atOrigin()},
+          {2, atOrigin()},
+          {7, atOrigin()},
+          {12, Fixed({{-1, std::log(2.0)}, {1, std::log(2.0)}})}}},
         // Turning points where tan x = -x, bends where 2 cos x = x sin x (mpmath).
         {"y=xsin(x)",
          {1},
@@ -643,12 +651,13 @@ TEST(WindowPoints, EveryPointOfInterestInEveryWindowViewAndAngleUnit)
          {{1, atOrigin()},
           {2, Fixed({{-kPi, 0}, {0, 0}, {kPi, 0}})},
           {6, Fixed({{-2.028757838110434, 1.819705741159653}, {2.028757838110434, 1.819705741159653}})},
-          {7, Fixed({{-4.913180439434884, -4.814469889712269}, {0, 0}, {4.913180439434884, -4.814469889712269}})},
-          {12,
-           Fixed({{-3.643597167425401, -1.753239568625337},
-                  {-1.076873986311804, 0.948166137921565},
-                  {1.076873986311804, 0.948166137921565},
-                  {3.643597167425401, -1.753239568625337}})}}},
+          {7,
+           Fixed(
+               {{-4.913180439434884, -4.814469889712269}, {0, 0}, {4.913180439434884, -4.814469889712269}})},
+          {12, Fixed({{-3.643597167425401, -1.753239568625337},
+                      {-1.076873986311804, 0.948166137921565},
+                      {1.076873986311804, 0.948166137921565},
+                      {3.643597167425401, -1.753239568625337}})}}},
         // sin x + 1 - 2 sin^2 x: a double root at pi/2 (a minimum), simple ones where sin x = -1/2,
         // maxima where sin x = 1/4, bends where 8 sin^2 x - sin x - 4 = 0.
         {"y=sin(x)+cos(2x)", {0, 1, 2}, {0, 0, 4, 2.5, 0}, {0}, BumpsOfSinePlusCosine()},
@@ -723,7 +732,10 @@ TEST(WindowPoints, EveryPointOfInterestInEveryWindowViewAndAngleUnit)
          {1},
          {0, 0, 4, 2, 1},
          {0, 1},
-         {{1, Fixed({{0, -0.25}})}, {6, Fixed({{0, -0.25}})}, {16, Fixed({{-2, 0}, {2, 0}})}, {17, atOrigin()}},
+         {{1, Fixed({{0, -0.25}})},
+          {6, Fixed({{0, -0.25}})},
+          {16, Fixed({{-2, 0}, {2, 0}})},
+          {17, atOrigin()}},
          kEdges},
         {"y=1/x^2", {1}, {0, 0, 4, 4, -2}, {-2, -1, 0, 1, 2}, {{16, atOrigin()}, {17, atOrigin()}}, kEdges},
         {"y=ln(x)",
@@ -812,7 +824,12 @@ TEST(WindowPoints, EveryPointOfInterestInEveryWindowViewAndAngleUnit)
          {-1, 0, 1},
          {{12, Fixed({{-0.5, std::exp(-2.0)}})}, {16, atOrigin()}, {17, Fixed({{0, 1}})}}},
         // Wider, the bend lies within a sample of the pole, where the samples cannot show it.
-        {"y=e^(1/x)", {1}, {0, 0, 3, 5, 0}, {2, 3}, {{16, atOrigin()}, {17, Fixed({{0, 1}})}}, kAsymptotesOnly},
+        {"y=e^(1/x)",
+         {1},
+         {0, 0, 3, 5, 0},
+         {2, 3},
+         {{16, atOrigin()}, {17, Fixed({{0, 1}})}},
+         kAsymptotesOnly},
         // Poles where tan x = pi/2 + k pi, crowding towards each pole of tan x: those with
         // |tan x| < 2 pi stand apart by several samples, the others may be marked. Sixty wide,
         // those at |tan x| = 3 pi / 2 lie within two samples of the next ones.
@@ -949,9 +966,10 @@ TEST(WindowPoints, AListOfMarkersThatReachesItsLimitIsToldOnceEachTimeItFills)
         int intersections = 0;
         for (const KTInputMessage& message : graph.m_graph.TakePendingMessages()) {
             EXPECT_EQ(CString("KT Graph 3"), message.caption);
-            EXPECT_EQ(CString("There are more points of intersection in view than can be marked; only 32000 of "
-                              "them are marked. Zoom in to see the others."),
-                      message.text);
+            EXPECT_EQ(
+                CString("There are more points of intersection in view than can be marked; only 32000 of "
+                        "them are marked. Zoom in to see the others."),
+                message.text);
             ++intersections;
         }
         return intersections;

@@ -260,7 +260,8 @@ TEST(KTGraph3Regions, AgreementAndDisagreementSplitEachLine)
     for (const HatchLine& a : agree) {
         EXPECT_NEAR(a.low, std::max(a.x, -10.0), 1e-6);
         EXPECT_EQ(a.high, 10.0);
-        const auto d = std::find_if(disagree.begin(), disagree.end(), [&](const HatchLine& l) { return l.x == a.x; });
+        const auto d =
+            std::find_if(disagree.begin(), disagree.end(), [&](const HatchLine& l) { return l.x == a.x; });
         if (d == disagree.end()) {
             EXPECT_NEAR(a.x, -10.0, 1e-6);
             continue;

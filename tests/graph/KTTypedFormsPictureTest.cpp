@@ -67,7 +67,8 @@ public:
         // and their labels for them; then held exactly, where the layout widened one of them.
         KTOptionAxes2& axes = m_graph.Data().m_options.m_axes;
         const auto text = [](double v) { return CString(QByteArray::number(v, 'g', 17).constData()); };
-        for (KTOptionBool* automatic : {&axes.m_autoMinx, &axes.m_autoMaxx, &axes.m_autoMiny, &axes.m_autoMaxy})
+        for (KTOptionBool* automatic :
+             {&axes.m_autoMinx, &axes.m_autoMaxx, &axes.m_autoMiny, &axes.m_autoMaxy})
             automatic->m_value = 0;
         axes.m_xMinShowS.SetValue(text(window.xmin));
         axes.m_xMaxShowS.SetValue(text(window.xmax));
@@ -273,8 +274,10 @@ void ExpectOneHeadPerEnd(Picture& picture, const Window& w, double (*f)(double),
                          std::vector<Head>& heads, const char* what)
 {
     // Logical units per unit of x and of y, from the mapping of the view's corners.
-    const double sx = (picture.Device(w.xmax, w.ymin).x - picture.Device(w.xmin, w.ymin).x) / (w.xmax - w.xmin);
-    const double sy = (picture.Device(w.xmin, w.ymax).y - picture.Device(w.xmin, w.ymin).y) / (w.ymax - w.ymin);
+    const double sx =
+        (picture.Device(w.xmax, w.ymin).x - picture.Device(w.xmin, w.ymin).x) / (w.xmax - w.xmin);
+    const double sy =
+        (picture.Device(w.xmin, w.ymax).y - picture.Device(w.xmin, w.ymin).y) / (w.ymax - w.ymin);
     for (const CurveEnd& end : EndsInView(f, w)) {
         const CPoint at = picture.Device(end.x, end.y);
         // The nearest head not yet taken by another end (the ends of f and f' at an edge may
@@ -282,7 +285,8 @@ void ExpectOneHeadPerEnd(Picture& picture, const Window& w, double (*f)(double),
         const auto found = std::min_element(heads.begin(), heads.end(), [&](const Head& a, const Head& b) {
             return std::hypot(a.tip.x - at.x, a.tip.y - at.y) < std::hypot(b.tip.x - at.x, b.tip.y - at.y);
         });
-        ASSERT_TRUE(found != heads.end() && std::hypot(found->tip.x - at.x, found->tip.y - at.y) <= 2.0 * picture.Pixel())
+        ASSERT_TRUE(found != heads.end() &&
+                    std::hypot(found->tip.x - at.x, found->tip.y - at.y) <= 2.0 * picture.Pixel())
             << what << ": no head at the end (" << end.x << ", " << end.y << ") " << end.side;
         // Out of the view: to the left at the left edge, up (y growing) at the top, ...
         const double m = slope(end.x);
@@ -291,27 +295,59 @@ void ExpectOneHeadPerEnd(Picture& picture, const Window& w, double (*f)(double),
             t = (m > 0.0) == (end.side == 't') ? 1.0 : -1.0;
         const double ex = t * sx;
         const double ey = t * m * sy;
-        const double cosine = (ex * found->dx + ey * found->dy) / (std::hypot(ex, ey) * std::hypot(found->dx, found->dy));
-        EXPECT_GT(cosine, std::cos(0.05)) << what << ": head at (" << end.x << ", " << end.y << ") " << end.side;
+        const double cosine =
+            (ex * found->dx + ey * found->dy) / (std::hypot(ex, ey) * std::hypot(found->dx, found->dy));
+        EXPECT_GT(cosine, std::cos(0.05))
+            << what << ": head at (" << end.x << ", " << end.y << ") " << end.side;
         heads.erase(found);
     }
 }
 
-double Tan(double x) { return std::tan(x); }
-double TanSlope(double x) { return 1.0 / (std::cos(x) * std::cos(x)); }
-double TanCurvature(double x) { return 2.0 * std::tan(x) / (std::cos(x) * std::cos(x)); }
-double Steep(double x) { return 1000.0 * x; }
-double SteepSlope(double) { return 1000.0; }
-double Reciprocal(double x) { return 1.0 / (x - 2.0); }
-double ReciprocalSlope(double x) { return -1.0 / ((x - 2.0) * (x - 2.0)); }
-double ReciprocalCurvature(double x) { return 2.0 / ((x - 2.0) * (x - 2.0) * (x - 2.0)); }
+double Tan(double x)
+{
+    return std::tan(x);
+}
+double TanSlope(double x)
+{
+    return 1.0 / (std::cos(x) * std::cos(x));
+}
+double TanCurvature(double x)
+{
+    return 2.0 * std::tan(x) / (std::cos(x) * std::cos(x));
+}
+double Steep(double x)
+{
+    return 1000.0 * x;
+}
+double SteepSlope(double)
+{
+    return 1000.0;
+}
+double Reciprocal(double x)
+{
+    return 1.0 / (x - 2.0);
+}
+double ReciprocalSlope(double x)
+{
+    return -1.0 / ((x - 2.0) * (x - 2.0));
+}
+double ReciprocalCurvature(double x)
+{
+    return 2.0 / ((x - 2.0) * (x - 2.0) * (x - 2.0));
+}
 
 const Window kWindows[] = {
-    {500, 400, 96, -10, 10, -10, 10},    {640, 480, 96, -10, 10, -10, 10},  {1024, 768, 96, -10, 10, -10, 10},
-    {1920, 1080, 96, -10, 10, -10, 10},  {2560, 1600, 96, -10, 10, -10, 10}, {640, 480, 96, -10, 10, 5, 8},
-    {1280, 1024, 96, -3, 7, -20, 20},    {500, 400, 96, 1.5, 2.5, -50, 50},
+    {500, 400, 96, -10, 10, -10, 10},
+    {640, 480, 96, -10, 10, -10, 10},
+    {1024, 768, 96, -10, 10, -10, 10},
+    {1920, 1080, 96, -10, 10, -10, 10},
+    {2560, 1600, 96, -10, 10, -10, 10},
+    {640, 480, 96, -10, 10, 5, 8},
+    {1280, 1024, 96, -3, 7, -20, 20},
+    {500, 400, 96, 1.5, 2.5, -50, 50},
     // Zoomed in ten times, and off the centre.
-    {1024, 768, 96, -0.9, 1.1, -1.3, 0.7}, {1366, 768, 96, 0.5, 4.5, -3, 2},
+    {1024, 768, 96, -0.9, 1.1, -1.3, 0.7},
+    {1366, 768, 96, 0.5, 4.5, -3, 2},
 };
 
 // Arrowheads point along the curve where it leaves the view: out of the edge it crosses, at
@@ -333,12 +369,13 @@ TEST(KTTypedFormsPicture, ArrowheadsPointAlongTheCurveOncePerEnd)
         for (const Window& w : kWindows) {
             Picture picture({{curve.text, kRed}}, w);
             if (w.ymin == 5.0)
-                picture.Save((std::string("arrows-short-piece-") + std::to_string(&curve - curves) + ".png").c_str());
+                picture.Save(
+                    (std::string("arrows-short-piece-") + std::to_string(&curve - curves) + ".png").c_str());
             std::vector<Head> heads = Heads(picture, kRed);
             ExpectOneHeadPerEnd(picture, w, curve.f, curve.slope, heads,
                                 (std::string(curve.text) + " " + std::to_string(w.width)).c_str());
-            EXPECT_TRUE(heads.empty()) << curve.text << " " << w.width << "x" << w.height << ": " << heads.size()
-                                       << " heads at no end";
+            EXPECT_TRUE(heads.empty()) << curve.text << " " << w.width << "x" << w.height << ": "
+                                       << heads.size() << " heads at no end";
         }
 }
 
@@ -364,8 +401,8 @@ TEST(KTTypedFormsPicture, DerivativeCurvesReachTheEdgesInTheCurvesStyle)
             if (w.width == 1024 && w.xmin == -10.0)
                 picture.Save(curve.picture);
             std::vector<Head> heads = Heads(picture, kRed);
-            const std::string what = std::string(curve.text) + " " + std::to_string(w.width) + "x" +
-                                     std::to_string(w.height);
+            const std::string what =
+                std::string(curve.text) + " " + std::to_string(w.width) + "x" + std::to_string(w.height);
             ExpectOneHeadPerEnd(picture, w, curve.f, curve.slope, heads, ("f " + what).c_str());
             ExpectOneHeadPerEnd(picture, w, curve.slope, curve.curvature, heads, ("f' " + what).c_str());
             EXPECT_TRUE(heads.empty()) << what;
@@ -389,8 +426,10 @@ TEST(KTTypedFormsPicture, DerivativeCurvesReachTheEdgesInTheCurvesStyle)
                     const KTPoint g = picture.Graph(p);
                     const double off =
                         std::min(std::fabs(g.m_y - curve.f(g.m_x)), std::fabs(g.m_y - curve.slope(g.m_x)));
-                    const double steep = std::max(std::fabs(curve.slope(g.m_x)), std::fabs(curve.curvature(g.m_x)));
-                    EXPECT_LE(off, 2 * pixelY + 2 * steep * pixelX) << what << " at (" << g.m_x << ", " << g.m_y << ")";
+                    const double steep =
+                        std::max(std::fabs(curve.slope(g.m_x)), std::fabs(curve.curvature(g.m_x)));
+                    EXPECT_LE(off, 2 * pixelY + 2 * steep * pixelX)
+                        << what << " at (" << g.m_x << ", " << g.m_y << ")";
                 }
             }
             for (const CurveEnd& end : EndsInView(curve.slope, w)) {

@@ -9,12 +9,25 @@
 TEST(CStringTest, SubstringsClampTheirArguments)
 {
     const CString s("abcdef");
-    struct Row { CString got; const char* expected; };
+    struct Row
+    {
+        CString got;
+        const char* expected;
+    };
     const Row rows[] = {
-        {s.Mid(2), "cdef"},   {s.Mid(2, 2), "cd"}, {s.Mid(10), ""},   {s.Mid(-3, 2), "ab"},
-        {s.Mid(4, 99), "ef"}, {s.Left(3), "abc"},  {s.Left(-1), ""},  {s.Left(99), "abcdef"},
-        {s.Right(2), "ef"},   {s.Right(99), "abcdef"}, {s.Right(0), ""},
-        {s.SpanIncluding("abx"), "ab"}, {s.SpanExcluding("dz"), "abc"},
+        {s.Mid(2), "cdef"},
+        {s.Mid(2, 2), "cd"},
+        {s.Mid(10), ""},
+        {s.Mid(-3, 2), "ab"},
+        {s.Mid(4, 99), "ef"},
+        {s.Left(3), "abc"},
+        {s.Left(-1), ""},
+        {s.Left(99), "abcdef"},
+        {s.Right(2), "ef"},
+        {s.Right(99), "abcdef"},
+        {s.Right(0), ""},
+        {s.SpanIncluding("abx"), "ab"},
+        {s.SpanExcluding("dz"), "abc"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(row.got, row.expected);

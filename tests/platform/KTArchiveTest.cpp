@@ -18,7 +18,11 @@ std::vector<std::uint8_t> Bytes(std::initializer_list<int> values)
 
 TEST(KTArchiveTest, StringLengthPrefixForms)
 {
-    struct Row { int length; std::vector<std::uint8_t> prefix; };
+    struct Row
+    {
+        int length;
+        std::vector<std::uint8_t> prefix;
+    };
     const Row rows[] = {
         {0, Bytes({0})},
         {254, Bytes({0xFE})},
@@ -110,9 +114,12 @@ TEST(KTArchiveTest, BeginTagAtLeastReadsTheVersionOnlyAfterTheRightName)
 
 TEST(KTArchiveTest, ShortInputThrowsInsteadOfReadingPastTheEnd)
 {
-    const std::vector<std::vector<std::uint8_t>> inputs = {
-        {}, Bytes({5, 'a'}), Bytes({0xFF, 0x00}), Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}),
-        Bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), Bytes({0xFF, 0xFE, 0xFF, 0xFE})};
+    const std::vector<std::vector<std::uint8_t>> inputs = {{},
+                                                           Bytes({5, 'a'}),
+                                                           Bytes({0xFF, 0x00}),
+                                                           Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}),
+                                                           Bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}),
+                                                           Bytes({0xFF, 0xFE, 0xFF, 0xFE})};
     for (const auto& input : inputs) {
         KTArchive in(input);
         CString text;

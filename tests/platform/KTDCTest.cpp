@@ -1223,7 +1223,8 @@ TEST(KTDCTest, PolylinesLeaveOutThePointsThePlainArithmeticLeavesOut)
             EXPECT_TRUE(fast == plain) << "pen " << penWidth << " clipped " << clipped;
             EXPECT_TRUE(paint(penWidth, false, true, false, clipped) == fast) << "pen " << penWidth;
             EXPECT_TRUE(paint(penWidth, false, true, true, clipped) == fast) << "pen " << penWidth;
-            EXPECT_GT(InkIn(fast, 0, 0, fast.width(), fast.height()), clipped ? 2000 : 5000) << "pen " << penWidth;
+            EXPECT_GT(InkIn(fast, 0, 0, fast.width(), fast.height()), clipped ? 2000 : 5000)
+                << "pen " << penWidth;
         }
     }
     // Recorded, the polylines of one call are those of as many calls.

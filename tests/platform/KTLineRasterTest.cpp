@@ -318,8 +318,8 @@ TEST(KTLineRaster, SharedJoinsAndVectorBlendsPaintWhatWholeSegmentsPaint)
         const double r = 60.0 + 50.0 * std::cos(3 * t);
         petals.append(QPointF(200.0 + r * std::cos(t), 150.0 + r * std::sin(t)));
     }
-    const QPolygonF hairpins{QPointF(20, 20),    QPointF(300, 22),     QPointF(20, 24),   QPointF(300.5, 40),
-                             QPointF(300.5, 200), QPointF(300.5, 60),  QPointF(100, 60),  QPointF(100, 60),
+    const QPolygonF hairpins{QPointF(20, 20),      QPointF(300, 22),    QPointF(20, 24),  QPointF(300.5, 40),
+                             QPointF(300.5, 200),  QPointF(300.5, 60),  QPointF(100, 60), QPointF(100, 60),
                              QPointF(100.004, 60), QPointF(50, 250.25), QPointF(380, 250)};
     QPolygonF wiggle;
     for (int i = 0; i <= 300; ++i)
@@ -357,8 +357,9 @@ TEST(KTLineRaster, SharedJoinsAndVectorBlendsPaintWhatWholeSegmentsPaint)
                     for (const bool dashed : {false, true}) {
                         const QImage fast = paint(c.points, width, closed, flat, dashed, false);
                         const QImage whole = paint(c.points, width, closed, flat, dashed, true);
-                        EXPECT_TRUE(fast == whole) << c.name << " width " << width << (closed ? " closed" : " open")
-                                                   << (flat ? " flat" : " round") << (dashed ? " dashed" : " solid");
+                        EXPECT_TRUE(fast == whole)
+                            << c.name << " width " << width << (closed ? " closed" : " open")
+                            << (flat ? " flat" : " round") << (dashed ? " dashed" : " solid");
                     }
 }
 

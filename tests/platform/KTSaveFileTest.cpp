@@ -86,7 +86,8 @@ TEST(KTSaveFile, AWriteToAFullDiskFailsAndSaysWhy)
         const std::string answer = WriteOnAFullDisk(dir.File("disk"), size);
         if (answer == "skip")
             GTEST_SKIP() << "no small file system can be mounted here";
-        EXPECT_EQ(answer, std::to_string(static_cast<int>(KTSaveResult::Stage::Write)) + " No space left on device")
+        EXPECT_EQ(answer,
+                  std::to_string(static_cast<int>(KTSaveResult::Stage::Write)) + " No space left on device")
             << size;
     }
 }

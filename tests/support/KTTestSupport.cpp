@@ -21,7 +21,10 @@ MessageBoxRecorder::MessageBoxRecorder(int answer)
     });
 }
 
-MessageBoxRecorder::~MessageBoxRecorder() { KTSetMessageBoxHandler({}); }
+MessageBoxRecorder::~MessageBoxRecorder()
+{
+    KTSetMessageBoxHandler({});
+}
 
 LocaleScope::LocaleScope(char decimal, char list, int country)
 {
@@ -51,7 +54,10 @@ TempDir::~TempDir()
     std::filesystem::remove_all(m_path, ec);
 }
 
-CString TempDir::Folder() const { return CString(m_path.string() + "/"); }
+CString TempDir::Folder() const
+{
+    return CString(m_path.string() + "/");
+}
 
 std::filesystem::path DataDir()
 {

@@ -296,15 +296,18 @@ std::vector<Field> Fields()
         AxesStep("Axes Properties y major step", "1,5", 1.5, 3, &KTOptionAxes2::m_autoyMajor,
                  &KTOptionAxes2::m_yMajorS),
         // Behind "More>>".
-        AxesMore("Axes Properties y weight", "2,75pt", 2.75,
-                 [](KTAxesDlg& d, const char* text) { TypeInCombo(d.YWeightCombo(), text); },
-                 [](const KTOptionAxes2& o) { return o.m_yAxisPen.m_value.m_width / kHimetricPerPoint; }),
-        AxesMore("Axes Properties axis font size", "12,5", kTwelveAndAHalfPoints,
-                 [](KTAxesDlg& d, const char* text) { TypeInCombo(d.AxisSizeCombo(), text); },
-                 [](const KTOptionAxes2& o) { return double(o.m_axisFont.m_value.m_size); }),
-        AxesMore("Axes Properties scale font size", "12,5", kTwelveAndAHalfPoints,
-                 [](KTAxesDlg& d, const char* text) { TypeInCombo(d.ScaleSizeCombo(), text); },
-                 [](const KTOptionAxes2& o) { return double(o.m_scaleFont.m_value.m_size); }),
+        AxesMore(
+            "Axes Properties y weight", "2,75pt", 2.75,
+            [](KTAxesDlg& d, const char* text) { TypeInCombo(d.YWeightCombo(), text); },
+            [](const KTOptionAxes2& o) { return o.m_yAxisPen.m_value.m_width / kHimetricPerPoint; }),
+        AxesMore(
+            "Axes Properties axis font size", "12,5", kTwelveAndAHalfPoints,
+            [](KTAxesDlg& d, const char* text) { TypeInCombo(d.AxisSizeCombo(), text); },
+            [](const KTOptionAxes2& o) { return double(o.m_axisFont.m_value.m_size); }),
+        AxesMore(
+            "Axes Properties scale font size", "12,5", kTwelveAndAHalfPoints,
+            [](KTAxesDlg& d, const char* text) { TypeInCombo(d.ScaleSizeCombo(), text); },
+            [](const KTOptionAxes2& o) { return double(o.m_scaleFont.m_value.m_size); }),
         AxesMillimetres("Axes Properties x millimetres", "12,5", 1250.0, false),
         AxesMillimetres("Axes Properties y millimetres", "7,25", 725.0, true),
         {"Function Properties domain", "-1,5<x<2", -1.5,

@@ -263,7 +263,8 @@ TEST_F(BarTest, SpinArrowsAreSolidTrianglesPointingTheirWay)
         // The dark pixels of each row of each half: an up arrow widens downwards, a down arrow
         // narrows, and each is at least five pixels wide at its base.
         for (int which = 0; which < 2; ++which) {
-            const QRect part(area.left(), area.top() + which * half, area.width(), which ? area.height() - half : half);
+            const QRect part(area.left(), area.top() + which * half, area.width(),
+                             which ? area.height() - half : half);
             std::vector<int> runs;
             for (int y = part.top(); y <= part.bottom(); ++y) {
                 int dark = 0;

@@ -56,23 +56,28 @@ TEST(KTScreenFit, WindowsAreMovedAndCutToTheAvailableArea)
 TEST(KTScreenFit, AxesPropertiesExpandedStaysOnEveryScreen)
 {
     const QSize sizes[] = {{800, 600}, {1024, 768}, {1366, 768}};
-    const QString folder = QDir::tempPath() + QStringLiteral("/kt-screen-fit-%1").arg(QCoreApplication::applicationPid());
+    const QString folder =
+        QDir::tempPath() + QStringLiteral("/kt-screen-fit-%1").arg(QCoreApplication::applicationPid());
     QDir().mkpath(folder);
     for (const QSize size : sizes) {
         SCOPED_TRACE(size.width());
-        const QString config = folder + QStringLiteral("/screen-%1x%2.json").arg(size.width()).arg(size.height());
+        const QString config =
+            folder + QStringLiteral("/screen-%1x%2.json").arg(size.width()).arg(size.height());
         QFile file(config);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("{\"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": "
-                                  "%2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
-                       .arg(size.width())
-                       .arg(size.height())
-                       .toUtf8());
+        file.write(
+            QStringLiteral("{\"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": "
+                           "%2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                .arg(size.width())
+                .arg(size.height())
+                .toUtf8());
         file.close();
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
-        environment.insert(QString::fromLatin1(kChildScreen), QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                           QStringLiteral("offscreen:configfile=") + config);
+        environment.insert(QString::fromLatin1(kChildScreen),
+                           QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
@@ -108,8 +113,8 @@ TEST(KTScreenFitChild, AxesPropertiesAfterMore)
     QApplication::processEvents();
     ASSERT_TRUE(dialog.Expander().IsExpanded());
     const QRect frame = dialog.frameGeometry();
-    EXPECT_TRUE(available.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                                           << frame.height();
+    EXPECT_TRUE(available.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
     const auto* area = dialog.findChild<QScrollArea*>(QStringLiteral("screenScrollArea"));
     const int decoration = frame.height() - dialog.height();
     if (fullHeight + decoration <= available.height()) {
