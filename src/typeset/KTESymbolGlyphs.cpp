@@ -21,6 +21,18 @@ bool IsDoubleBar(const CString& text)
     return text == "[|" || text == "|]";
 }
 
+bool IsBar(const CString& text)
+{
+    return text == "|" || text == "|[" || text == "]|";
+}
+
+/// The ink of the bar "|" in the font selected into dc: a tall bar is that stroke drawn longer,
+/// so that bars of every height have the weight of the text's own bar.
+GLYPHMETRICS TextBar(KTDC& dc)
+{
+    return KTEMetricsSource::Current().GlyphMetrics(dc, '|');
+}
+
 Pieces PiecesOf(const CString& text)
 {
     const char first = text.GetAt(0);
@@ -63,29 +75,71 @@ int PieceSize(int h, int steps)
     return static_cast<int>(h / ((steps + 1) * 0.75));
 }
 
+/// Where the ink of a glyph built from pieces stands across its width.
+struct BuiltPlacement
+{
+    int width; ///< the glyph's advance
+    int dx;    ///< from the glyph's left edge to the pieces' origin
+};
+
+/// Ink from inkLeft (from the origin) and ink wide, centred in at least `least` with at least
+/// `room` clear on either side.
+BuiltPlacement Centred(int inkLeft, int ink, int least, int room)
+{
+    const int width = std::max(least, ink + 2 * room);
+    return {width, (width - ink) / 2 - inkLeft};
+}
+
+/// With the pieces' font selected: 1.5 bottom pieces wide, unless that leaves less than an eighth
+/// of the font size on either side of the ink; the ink of the end pieces is centred. (Hung a
+/// quarter of a cell in, the Symbol face's closing pieces, which sit at the right of their
+/// cells, touched the next letter.)
+BuiltPlacement PlaceBuiltGlyph(KTDC& dc, const Pieces& pieces, int fontSize)
+{
+    const KTEMetricsSource& metrics = KTEMetricsSource::Current();
+    const GLYPHMETRICS first = metrics.GlyphMetrics(dc, pieces.top);
+    const GLYPHMETRICS last = metrics.GlyphMetrics(dc, pieces.bottom);
+    const int inkLeft = std::min(first.gmptGlyphOrigin.x, last.gmptGlyphOrigin.x);
+    const int inkRight = std::max(first.gmptGlyphOrigin.x + static_cast<int>(first.gmBlackBoxX),
+                                  last.gmptGlyphOrigin.x + static_cast<int>(last.gmBlackBoxX));
+    const int piece = metrics.TextExtent(dc, CString(pieces.bottom)).cx;
+    return Centred(inkLeft, inkRight - inkLeft, static_cast<int>(1.5 * piece), fontSize / 8);
+}
+
+/// A tall bar is the selected face's "|" drawn longer, at least as wide as that character, with
+/// a sixth of the font size clear on either side, as print leaves between a tall bar and the
+/// fraction that it usually encloses, whose bar runs to its ends.
+BuiltPlacement PlaceTallBar(const GLYPHMETRICS& bar, int fontSize)
+{
+    return Centred(bar.gmptGlyphOrigin.x, static_cast<int>(bar.gmBlackBoxX), static_cast<int>(bar.gmCellIncX),
+                   fontSize / 6);
+}
+
 } // namespace
+
+bool IsBuiltBracketGlyph(const CString& text, int height, int fontSize)
+{
+    return height > 1.3 * fontSize || IsDoubleBar(text);
+}
 
 CSize MeasureBracketGlyph(KTDC* dc, CString text, int height, int fontSize)
 {
     if (!dc)
         return CSize(0, 0);
     const KTEMetricsSource& metrics = KTEMetricsSource::Current();
-    if (height <= 1.3 * fontSize && !IsDoubleBar(text)) {
+    if (!IsBuiltBracketGlyph(text, height, fontSize)) {
         if (text == "]|" || text == "|[")
             text = "|";
-        KTFontSelector font(SymbolFont(fontSize), 1.0);
-        font.Select(*dc, true);
-        const CSize size = metrics.TextExtent(*dc, text);
-        font.Restore(*dc);
-        return size;
+        return metrics.TextExtent(*dc, text);
     }
+    if (IsBar(text))
+        return CSize(PlaceTallBar(TextBar(*dc), fontSize).width, static_cast<int>(1.05 * height));
     const int steps = PieceSteps(height, fontSize);
     KTFontSelector font(SymbolFont(std::max(PieceSize(height, steps), 1)), 1.0);
     font.Select(*dc, true);
-    const CSize piece = metrics.TextExtent(*dc, CString(PiecesOf(text).bottom));
-    const TEXTMETRIC tm = metrics.TextMetrics(*dc);
+    const int width = IsDoubleBar(text) ? metrics.TextMetrics(*dc).tmAveCharWidth
+                                        : PlaceBuiltGlyph(*dc, PiecesOf(text), fontSize).width;
     font.Restore(*dc);
-    const int width = IsDoubleBar(text) ? tm.tmAveCharWidth : static_cast<int>(1.5 * piece.cx);
     return CSize(width, static_cast<int>(1.05 * height));
 }
 
@@ -97,10 +151,16 @@ bool DrawBracketGlyph(KTDC* dc, int x, int y, CString& text, int height, int fon
     // multiplying by 0.952... truncated lands one short of it for some heights, and then the
     // glyph would be built from fewer, much larger pieces than were measured.
     const int h = static_cast<int>((20LL * std::max(height, 0) + 20) / 21);
-    if (h <= 1.2 * fontSize && !IsDoubleBar(text)) {
+    if (!IsBuiltBracketGlyph(text, h, fontSize)) {
         if (text == "]|" || text == "|[")
             text = "|";
         return false;
+    }
+    if (IsBar(text)) {
+        const GLYPHMETRICS bar = TextBar(*dc);
+        const int left = x + PlaceTallBar(bar, fontSize).dx + bar.gmptGlyphOrigin.x;
+        dc->FillRect(CRect(left, y, left + static_cast<int>(bar.gmBlackBoxX), y - h), dc->GetCurrentBrush());
+        return true;
     }
     const KTEMetricsSource& metrics = KTEMetricsSource::Current();
     const Pieces pieces = PiecesOf(text);
@@ -108,9 +168,7 @@ bool DrawBracketGlyph(KTDC* dc, int x, int y, CString& text, int height, int fon
     const int pieceSize = std::max(PieceSize(h, steps), 1);
     KTFontSelector font(SymbolFont(pieceSize), 1.0);
     font.Select(*dc, true);
-    const CSize top = metrics.TextExtent(*dc, CString(pieces.top));
     const int middle = (steps + 1) / 2;
-    const int dx = static_cast<int>(0.25 * top.cx);
     if (IsDoubleBar(text)) {
         const TEXTMETRIC tm = metrics.TextMetrics(*dc);
         const int w = tm.tmAveCharWidth;
@@ -136,6 +194,7 @@ bool DrawBracketGlyph(KTDC* dc, int x, int y, CString& text, int height, int fon
         const GLYPHMETRICS last = ink(pieces.bottom);
         const GLYPHMETRICS extension = ink(pieces.extension);
         const GLYPHMETRICS centre = ink(pieces.middle);
+        const int dx = PlaceBuiltGlyph(*dc, pieces, fontSize).dx;
         const double firstCentre = y - first.gmBlackBoxY / 2.0;
         const double lastCentre = y - h + last.gmBlackBoxY / 2.0;
         const unsigned align = dc->SetTextAlign(TA_LEFT | TA_BASELINE);

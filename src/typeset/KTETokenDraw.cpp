@@ -80,8 +80,8 @@ void KTEToken::DrawByKind(KTDC* dc, int x, int y, const KTEOptions& options, KTE
     case TK_RAW:
     case TK_SPACE:
     case TK_CLOSE:
-    case TK_VARIABLE:
     case TK_DEGREE: Text(dc, x, y, m_text); break;
+    case TK_VARIABLE: Text(dc, x + m_size, y, m_text); break;
     case TK_SPACEDSYMBOL:
     case TK_ADD:
     case TK_MULTIPLY:
@@ -198,23 +198,15 @@ void KTEToken::DrawBrackets(KTDC* dc, int x, int y, const KTEOptions& options, K
     // bottom; the box is a little taller than the glyph.
     const int glyphTop = contentBottom + (first.height + parts.height) / 2;
 
-    // A glyph short enough to be one character is written in the Symbol face, on the
-    // content's baseline.
+    // A glyph short enough to be one character is written in the token's own face, on the
+    // content's baseline, so that brackets of text height look alike in every equation.
     const auto glyph = [&](CString text, int gx) {
         const CSize box = MeasureBracketGlyph(dc, text, parts.height, parts.size);
         if (text.IsEmpty())
             return 0;
         const int glyphHeight = static_cast<int>(parts.height * 1.05);
-        if (!DrawBracketGlyph(dc, gx, glyphTop, text, glyphHeight, parts.size)) {
-            KTLogFont symbol = options.m_font.m_value;
-            symbol.SetFaceName("Symbol");
-            symbol.m_size = parts.size;
-            KTFontSelector font(symbol, 1.0);
-            font.Select(*dc, true);
-            const TEXTMETRIC tm = KTEMetricsSource::Current().TextMetrics(*dc);
-            dc->ExtTextOut(gx, y + m_extent.descent - tm.tmDescent, 0, nullptr, text);
-            font.Restore(*dc);
-        }
+        if (!DrawBracketGlyph(dc, gx, glyphTop, text, glyphHeight, parts.size))
+            Text(dc, gx, y + m_extent.descent - m_tm.tmDescent, text);
         return static_cast<int>(box.cx);
     };
     const int openWidth = glyph(parts.open, x);

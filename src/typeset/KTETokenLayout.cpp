@@ -12,6 +12,7 @@
 #include "typeset/KTETokenPool.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -41,7 +42,23 @@ bool IsBareFraction(const KTETokenList& list)
     return false;
 }
 
-/// The text of a quoted token without its quotes.
+/// How far the ink of the text reaches beyond its advance on the left and on the right, as an
+/// italic letter's tail and top do.
+std::pair<int, int> InkOverhang(KTDC& dc, const CString& text)
+{
+    if (text.IsEmpty())
+        return {0, 0};
+    const KTEMetricsSource& metrics = KTEMetricsSource::Current();
+    const GLYPHMETRICS first = metrics.GlyphMetrics(dc, text.GetAt(0));
+    const GLYPHMETRICS last = metrics.GlyphMetrics(dc, text.GetAt(text.GetLength() - 1));
+    const int left = first.gmBlackBoxX > 0 ? std::max(0, -first.gmptGlyphOrigin.x) : 0;
+    const int right =
+        last.gmBlackBoxX > 0
+            ? std::max(0, last.gmptGlyphOrigin.x + static_cast<int>(last.gmBlackBoxX) - last.gmCellIncX)
+            : 0;
+    return {left, right};
+}
+
 } // namespace
 
 CString KTEToken::Unquoted(const CString& text)
@@ -165,8 +182,17 @@ KTEExtent KTEToken::MeasureByKind(KTDC* dc, int x, const KTEOptions& options, KT
     case TK_GREEK:
     case TK_RAW:
     case TK_SPACE:
-    case TK_CLOSE:
-    case TK_VARIABLE: return TextBox(*dc, m_text, m_tm);
+    case TK_CLOSE: return TextBox(*dc, m_text, m_tm);
+    case TK_VARIABLE: {
+        // An italic letter's ink reaches past its advance; the box takes it in, so that the
+        // letter touches neither a bar, a bracket or an exponent beside it nor leaves the
+        // equation's box. m_size keeps the left part for drawing.
+        extent = TextBox(*dc, m_text, m_tm);
+        const auto [left, right] = InkOverhang(*dc, m_text);
+        m_size = left;
+        extent.width += left + right;
+        return extent;
+    }
     case TK_SPACEDSYMBOL:
     case TK_ADD:
     case TK_EQUAL:

@@ -60,8 +60,9 @@ TEST_F(LayoutTest, ExactExtents)
         {"sqrt(x)", 390 + 100, 400, 60},
         // brackets no taller than 1.3 font sizes are one Symbol character each
         {"(x)", 450 + 100, 300, 60},
-        // taller: three pieces of size 266 (bottom piece 133 wide, glyph 1.5 x that), 1.05 x high
-        {"(1/2)", 199 + 150 + 199 + 100, 630, 255},
+        // taller: three pieces of size 266 whose ink fills their 133 wide cells; 1.5 x 133 would
+        // leave less than an eighth of the font size (37) clear on either side; 1.05 x high
+        {"(1/2)", 207 + 150 + 207 + 100, 630, 255},
         // wide operator spacing doubles the "+"
         {"x+1", 150 + 300 + 150 + 100, 300, 60},
         // the subtraction sign is the en dash, always doubled

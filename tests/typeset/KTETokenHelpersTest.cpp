@@ -172,13 +172,20 @@ TEST_F(TokenHelpersTest, BracketGlyphsOneCharacterOrPieces)
         int height;
         int width, glyphHeight;
     } rows[] = {
-        {"(", 300, 150, 300},   // up to 1.3 font sizes: one Symbol character of size 300
-        {"(", 390, 150, 300},   // still one character
-        {"]|", 300, 150, 300},  // measured as the single bar
-        {"(", 600, 199, 630},   // pieces of size 266
-        {"[|", 300, 66, 315},   // double bars are always built, as wide as the average character
-        {"(", 1500, 213, 1575}, // six steps of pieces of size 285
+        {"(", 300, 150, 300},  // up to 1.3 font sizes: one character of the caller's face
+        {"(", 390, 150, 300},  // still one character
+        {"]|", 300, 150, 300}, // measured as the single bar
+        // pieces of size 266, their ink filling their cells, 133 wide: 1.5 x 133 would leave
+        // less than an eighth of the font size clear on either side of the ink
+        {"(", 600, 133 + 2 * 37, 630},
+        {"[|", 300, 66, 315},            // double bars are always built, as wide as the average character
+        {"(", 1500, 142 + 2 * 37, 1575}, // six steps of pieces of size 285
+        // a tall bar is the caller's "|" (ink 150 wide) with a sixth of the font size clear
+        {"|", 600, 150 + 2 * 50, 630},
     };
+    KTFont face;
+    face.CreateFont(-300, FW_NORMAL, false, "Arial");
+    m_dc.SelectObject(face);
     for (const auto& row : rows) {
         const CSize size = MeasureBracketGlyph(&m_dc, row.text, row.height, 300);
         EXPECT_EQ(size.cx, row.width) << row.text << " " << row.height;
@@ -262,7 +269,7 @@ TEST_F(TokenHelpersTest, BracketPiecesJoinAndSpanTheirHeight)
          {static_cast<const KTEMetricsSource*>(&m_metrics), static_cast<const KTEMetricsSource*>(&tall)}) {
         const KTEMetricsSource::Scope scope(*metrics);
         for (const char* text : {"(", "]", "{", "|", "\xF2"}) {
-            for (int height : {400, 630, 1000, 1575, 2400, 4999, 9000}) {
+            for (int height : {420, 630, 1000, 1575, 2400, 4999, 9000}) {
                 m_dc.SetRecording(true);
                 m_dc.ClearRecords();
                 CString glyph = text;
@@ -271,10 +278,14 @@ TEST_F(TokenHelpersTest, BracketPiecesJoinAndSpanTheirHeight)
                 int reached = 1000; // the lowest ink so far
                 bool first = true;
                 for (const KTDCRecord& record : m_dc.GetRecords()) {
-                    m_dc.SelectObject(record.font);
-                    const GLYPHMETRICS ink = metrics->GlyphMetrics(m_dc, record.text.GetAt(0));
-                    const int top = record.points[0].y + ink.gmptGlyphOrigin.y;
-                    const int bottom = top - ink.gmBlackBoxY;
+                    int top = std::max(record.points[0].y, record.points.back().y); // a tall bar's stroke
+                    int bottom = std::min(record.points[0].y, record.points.back().y);
+                    if (record.kind == KTDCRecordKind::Text) {
+                        m_dc.SelectObject(record.font);
+                        const GLYPHMETRICS ink = metrics->GlyphMetrics(m_dc, record.text.GetAt(0));
+                        top = record.points[0].y + ink.gmptGlyphOrigin.y;
+                        bottom = top - ink.gmBlackBoxY;
+                    }
                     if (first) {
                         EXPECT_EQ(top, 1000) << text << " " << height;
                     }
