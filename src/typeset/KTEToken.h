@@ -58,8 +58,9 @@ public:
 
     /// Width and height of a radical sign about a radicand of width w and height h.
     static CSize MeasureRadical(int w, int h, const KTEOptions& options);
-    /// Draws a radical sign with its bottom-left at (x, y); returns the width of the sign part.
-    static int DrawRadical(KTDC* dc, int x, int y, int barWidth, int h);
+    /// Draws a radical sign of height h with its bottom-left at (x, y), its hook drawn as for a
+    /// radical of height `hook` (at most h); returns the width of the sign part.
+    static int DrawRadical(KTDC* dc, int x, int y, int barWidth, int h, int hook);
     /// Width and height with room for a decoration ("^", "AB", "IVRIGHT", "IVLEFT", "IVBOTH", "LC").
     CSize MeasureDecoration(KTDC* dc, const char* name, int width, int height,
                             const KTEOptions& options) const;
@@ -98,6 +99,9 @@ private:
         }
     }
 
+    /// Room left of a radical sign, so that its hook touches nothing before it.
+    int RadicalBearing() const { return m_tm.tmAveCharWidth / 6; }
+
     /// A quoted text without its enclosing quotes (either may be missing).
     static CString Unquoted(const CString& text);
 
@@ -105,6 +109,7 @@ private:
     KTEExtent MeasureBrackets(KTDC* dc, const KTEOptions& options, KTETokenPool& pool);
     KTEExtent MeasureLargeOperator(KTDC* dc, const KTEOptions& options, KTETokenPool& pool);
     void DrawByKind(KTDC* dc, int x, int y, const KTEOptions& options, KTETokenPool& pool);
+    void DrawRadicalToken(KTDC* dc, int x, int y, const KTEOptions& options, KTETokenPool& pool);
     void DrawBrackets(KTDC* dc, int x, int y, const KTEOptions& options, KTETokenPool& pool);
     void DrawLargeOperator(KTDC* dc, int x, int y, const KTEOptions& options, KTETokenPool& pool);
     void DrawMatrix(KTDC* dc, int x, int y, const KTEOptions& options, KTETokenPool& pool);

@@ -29,16 +29,20 @@ void Text(KTDC* dc, int x, int y, const CString& text)
 
 } // namespace
 
-int KTEToken::DrawRadical(KTDC* dc, int x, int y, int barWidth, int h)
+int KTEToken::DrawRadical(KTDC* dc, int x, int y, int barWidth, int h, int hook)
 {
-    const auto at = [&](double fx, double fy) {
-        return CPoint(x + static_cast<int>(fx * h), y + static_cast<int>(fy * h));
+    const auto at = [&](double fx, double fy, int size) {
+        return CPoint(x + static_cast<int>(fx * size), y + static_cast<int>(fy * size));
     };
-    const CPoint hook[] = {at(0.0, 0.25), at(0.04166667, 0.29166667), at(0.29166667, 0.04166667),
-                           at(0.304158019, 0.112508647), at(0.08333333, 0.33333333)};
-    dc->Polygon(hook, 5);
-    const CPoint foot = at(0.304158019, 0.112508647);
-    const CPoint top = at(0.46799365, 1.0);
+    // The hook keeps the size it has over one line of text: grown with a tall radicand, its
+    // stroke would turn into a heavy wedge. Only the rising stroke reaches the taller top.
+    hook = std::clamp(hook, 0, h);
+    const CPoint wedge[] = {at(0.0, 0.25, hook), at(0.04166667, 0.29166667, hook),
+                            at(0.29166667, 0.04166667, hook), at(0.304158019, 0.112508647, hook),
+                            at(0.08333333, 0.33333333, hook)};
+    dc->Polygon(wedge, 5);
+    const CPoint foot = at(0.304158019, 0.112508647, hook);
+    const CPoint top = at(0.46799365, 1.0, h);
     dc->MoveTo(foot.x, foot.y);
     dc->LineTo(top.x, top.y);
     dc->LineTo(top.x + barWidth, top.y);
@@ -140,22 +144,8 @@ void KTEToken::DrawByKind(KTDC* dc, int x, int y, const KTEOptions& options, KTE
         }
         break;
     }
-    case TK_SQRT: {
-        const int sign =
-            DrawRadical(dc, x, y, m_list.m_extent.width + m_tm.tmAveCharWidth / 2, m_extent.height);
-        m_list.Draw(dc, x + sign, y, options, pool);
-        break;
-    }
-    case TK_ROOT: {
-        const CSize radical = MeasureRadical(m_list.m_extent.width, m_list.m_extent.height, options);
-        const int indexWidth = m_list2.m_extent.width;
-        m_list2.Draw(dc, x, y + radical.cy / 3, options, pool);
-        const int signX = x + std::max(0, indexWidth - static_cast<int>(0.25 * 0.46799365 * radical.cy));
-        const int sign =
-            DrawRadical(dc, signX, y, m_list.m_extent.width + m_tm.tmAveCharWidth / 2, radical.cy);
-        m_list.Draw(dc, signX + sign, y, options, pool);
-        break;
-    }
+    case TK_SQRT:
+    case TK_ROOT: DrawRadicalToken(dc, x + RadicalBearing(), y, options, pool); break;
     case TK_BRACKETS: DrawBrackets(dc, x, y, options, pool); break;
     case TK_CODEDRAW2: DrawLargeOperator(dc, x, y, options, pool); break;
     case TK_ABVECTOR:
@@ -182,6 +172,27 @@ void KTEToken::DrawByKind(KTDC* dc, int x, int y, const KTEOptions& options, KTE
     case TK_MATRIX: DrawMatrix(dc, x, y, options, pool); break;
     default: break;
     }
+}
+
+void KTEToken::DrawRadicalToken(KTDC* dc, int x, int y, const KTEOptions& options, KTETokenPool& pool)
+{
+    const int gap = static_cast<int>(options.Get(options.m_sqrtGap) * options.m_scale);
+    const KTEExtent& radicand = m_list.m_extent;
+    // An empty radicand was measured as one character's height.
+    const int radicandHeight = radicand.width == 0 && radicand.height == 0 ? m_tm.tmHeight : radicand.height;
+    const CSize radical = MeasureRadical(radicand.width, radicandHeight, options);
+    // The hook of a radical over one line of text, whatever the radicand's height.
+    const int hook = m_tm.tmHeight + gap;
+    // The bar reaches a little past the radicand, but never out of the radical's box.
+    const int bar = radicand.width + std::min(static_cast<int>(m_tm.tmAveCharWidth / 2), gap);
+    int signX = x;
+    if (m_kind == TK_ROOT) {
+        const int indexWidth = m_list2.m_extent.width;
+        m_list2.Draw(dc, x, y + radical.cy / 3, options, pool);
+        signX = x + std::max(0, indexWidth - static_cast<int>(0.25 * 0.46799365 * radical.cy));
+    }
+    const int sign = DrawRadical(dc, signX, y, bar, radical.cy, hook);
+    m_list.Draw(dc, signX + sign, y, options, pool);
 }
 
 void KTEToken::DrawBrackets(KTDC* dc, int x, int y, const KTEOptions& options, KTETokenPool& pool)

@@ -267,7 +267,7 @@ KTEExtent KTEToken::MeasureByKind(KTDC* dc, int x, const KTEOptions& options, KT
     case TK_SQRT: {
         const KTEExtent first = emptyBox(m_list.Measure(dc, options, pool));
         const CSize sign = MeasureRadical(first.width, first.height, options);
-        extent.width = sign.cx;
+        extent.width = RadicalBearing() + sign.cx;
         extent.height = sign.cy;
         extent.descent = first.descent;
         return extent;
@@ -276,7 +276,7 @@ KTEExtent KTEToken::MeasureByKind(KTDC* dc, int x, const KTEOptions& options, KT
         const KTEExtent first = emptyBox(m_list.Measure(dc, options, pool));
         const KTEExtent index = m_list2.Measure(dc, options, pool);
         const CSize sign = MeasureRadical(first.width, first.height, options);
-        extent.width = sign.cx + index.width;
+        extent.width = RadicalBearing() + sign.cx + index.width;
         extent.height = std::max(static_cast<int>(sign.cy), sign.cy / 3 + index.height);
         extent.descent = first.descent;
         return extent;

@@ -56,8 +56,8 @@ TEST_F(LayoutTest, ExactExtents)
         {"x^2", 150 + 105 + 100, 387, 60},
         // bar at the denominator's top, baseline at 0.8 of the denominator's height
         {"1/2", 150 + 100, 600, 240},
-        // radical: width w + gap + 0.468 h, height h + gap
-        {"sqrt(x)", 390 + 100, 400, 60},
+        // radical: a sixth of the average width before it, then w + gap + 0.468 h; height h + gap
+        {"sqrt(x)", 25 + 390 + 100, 400, 60},
         // brackets no taller than 1.3 font sizes are one Symbol character each
         {"(x)", 450 + 100, 300, 60},
         // taller: three pieces of size 266 whose ink fills their 133 wide cells; 1.5 x 133 would
