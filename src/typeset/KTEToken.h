@@ -22,8 +22,8 @@ public:
     KTETokenList m_list2; ///< second child list
     int m_modifier = 0;   ///< 0 none, 1 ".", 2 ":", 3 "^", 4 "_"
     KTEExtent m_extent;
-    /// glyph size of a large operator, bar position of a fraction, a variable's ink left of its
-    /// first character
+    /// glyph size of a large operator, bar position of a fraction, lift of a power's fraction,
+    /// a variable's ink left of its first character
     int m_size = 0;
     KTETokenKind m_kind = TK_ERROR;
     CString m_text;

@@ -119,7 +119,7 @@ void KTEToken::DrawByKind(KTDC* dc, int x, int y, const KTEOptions& options, KTE
         break;
     }
     case TK_QUOTED: Text(dc, x, y, Unquoted(m_text)); break;
-    case TK_POWER: m_list.Draw(dc, x, y + Round(raise * m_tm.tmAscent * 0.7), options, pool); break;
+    case TK_POWER: m_list.Draw(dc, x, y + Round(raise * m_tm.tmAscent * 0.7) + m_size, options, pool); break;
     case TK_SUBSCRIPT:
         // The box's descent already holds the lowering, so the script sits on its bottom.
         m_list.Draw(dc, x, y, options, pool);

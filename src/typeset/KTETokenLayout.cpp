@@ -26,20 +26,20 @@ KTEExtent TextBox(KTDC& dc, const CString& text, const TEXTMETRIC& tm)
     return extent;
 }
 
-/// The list is one fraction and nothing else, perhaps inside brackets that are not drawn: its
-/// bar reaches both ends of the list.
-bool IsBareFraction(const KTETokenList& list)
+/// The fraction that the list is and nothing else, perhaps inside brackets that are not drawn
+/// (its bar reaches both ends of the list); null when the list is anything else.
+const KTEToken* BareFraction(const KTETokenList& list)
 {
     const KTETokenList* inner = &list;
     for (int depth = 0; depth < 64 && inner->GetCount() == 1; ++depth) {
         const KTEToken* token = inner->m_tokens.front();
         if (token->m_kind == TK_FRACTION)
-            return true;
+            return token;
         if (token->m_kind != TK_BRACKETS || token->m_text != ",")
-            return false;
+            return nullptr;
         inner = &token->m_list;
     }
-    return false;
+    return nullptr;
 }
 
 /// How far the ink of the text reaches beyond its advance on the left and on the right, as an
@@ -232,9 +232,15 @@ KTEExtent KTEToken::MeasureByKind(KTDC* dc, int x, const KTEOptions& options, KT
         return extent;
     case TK_POWER: {
         const KTEExtent first = m_list.Measure(dc, options, pool);
-        extent.width = first.width;
+        // A little room after the exponent, as print leaves, so that what follows on the line
+        // (a ";" or a letter) does not stand under it.
+        extent.width = first.width + m_tm.tmAveCharWidth / 6;
         extent.raise = static_cast<int>(raise * m_tm.tmAscent);
-        extent.height = extent.raise + first.height;
+        // A fraction standing where a single exponent stands would put its denominator where
+        // the 2 of a square is: it is lifted by half its bar's height (m_size, for drawing).
+        const KTEToken* fraction = BareFraction(m_list);
+        m_size = fraction ? fraction->m_size / 2 : 0;
+        extent.height = extent.raise + m_size + first.height;
         extent.raised = 1;
         return extent;
     }
@@ -291,8 +297,8 @@ KTEExtent KTEToken::MeasureByKind(KTDC* dc, int x, const KTEOptions& options, KT
         // A part that is itself a fraction as wide as this one would put two bars of one length
         // over each other, and "x/2/2" would read either way: the main bar reaches past the
         // inner one by half a character on each side.
-        if (m_kind == TK_FRACTION && ((IsBareFraction(m_list) && top.width >= bottom.width) ||
-                                      (IsBareFraction(m_list2) && bottom.width >= top.width)))
+        if (m_kind == TK_FRACTION && ((BareFraction(m_list) && top.width >= bottom.width) ||
+                                      (BareFraction(m_list2) && bottom.width >= top.width)))
             extent.width += 2 * (m_tm.tmAveCharWidth / 2);
         extent.height = top.height + 2 * gap + bottom.height;
         extent.descent = m_kind == TK_FRACTION ? static_cast<int>(0.8 * bottom.height)

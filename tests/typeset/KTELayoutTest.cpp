@@ -52,8 +52,11 @@ TEST_F(LayoutTest, ExactExtents)
         {"", 0, 0, 0},
         {"x", 150 + 100, 300, 60},
         // the exponent (em 210) stands 0.7 x 240 above the baseline; the list rises by its
-        // height less 0.3 of the raise: 60 + (168 + 210 - 50)
-        {"x^2", 150 + 105 + 100, 387, 60},
+        // height less 0.3 of the raise: 60 + (168 + 210 - 50); a sixth of the average width
+        // follows the exponent
+        {"x^2", 150 + 105 + 25 + 100, 387, 60},
+        // a fraction in the exponent (em 210, bar 210 up) is lifted by half its bar's height
+        {"x^(1/2)", 150 + 105 + 25 + 100, 60 + static_cast<int>(168 + 105 + 420 - 0.3 * 168), 60},
         // bar at the denominator's top, baseline at 0.8 of the denominator's height
         {"1/2", 150 + 100, 600, 240},
         // radical: a sixth of the average width before it, then w + gap + 0.468 h; height h + gap
