@@ -183,8 +183,9 @@ void KTEToken::DrawRadicalToken(KTDC* dc, int x, int y, const KTEOptions& option
     const CSize radical = MeasureRadical(radicand.width, radicandHeight, options);
     // The hook of a radical over one line of text, whatever the radicand's height.
     const int hook = m_tm.tmHeight + gap;
-    // The bar reaches a little past the radicand, but never out of the radical's box.
-    const int bar = radicand.width + std::min(static_cast<int>(m_tm.tmAveCharWidth / 2), gap);
+    // The bar reaches a little past the radicand, but no further than half the gap that the
+    // box leaves after it, so that its end and the pen's width stay inside the box.
+    const int bar = radicand.width + std::min(static_cast<int>(m_tm.tmAveCharWidth / 2), gap / 2);
     int signX = x;
     if (m_kind == TK_ROOT) {
         const int indexWidth = m_list2.m_extent.width;
