@@ -3,6 +3,7 @@
 
 #include "platform/KTDC.h"
 #include "platform/KTLocale.h"
+#include "support/KTPictureChecks.h"
 #include "typeset/KTEEquation.h"
 #include "typeset/KTEOptions.h"
 
@@ -46,7 +47,8 @@ Ink FindInk(const QImage& image, const QRect& area)
 struct Rendered
 {
     QImage image;
-    QRect box; ///< the measured box in device pixels
+    QRect box;                       ///< the measured box in device pixels
+    std::vector<KTDCRecord> records; ///< what was drawn, in HIMETRIC
 };
 
 /// Draws the equation with its top-left at 2 mm, 2 mm in HIMETRIC (y up) on a white image
@@ -62,6 +64,7 @@ Rendered Render(const char* text, int preset = KTEPresetGraphing, int fontSize =
     dc.SetMapMode(MM_HIMETRIC);
     dc.SetTextAlign(TA_LEFT | TA_TOP);
     dc.SetBkMode(TRANSPARENT);
+    dc.SetRecording(true);
     KTEOptions options(preset);
     options.m_font.m_value.m_size = fontSize;
     KTEEquation equation;
@@ -72,6 +75,7 @@ Rendered Render(const char* text, int preset = KTEPresetGraphing, int fontSize =
                          CPoint(200 + extent.width - 2 * extent.margin, -200 - extent.height)};
     dc.LPtoDP(corners, 2);
     result.box = QRect(QPoint(corners[0].x, corners[0].y), QPoint(corners[1].x, corners[1].y)).normalized();
+    result.records = dc.GetRecords();
     return result;
 }
 
@@ -82,16 +86,45 @@ protected:
     void TearDown() override { KTLocale::ClearOverride(); }
 };
 
-const char* const Showcase[] = {
-    "y = (x^2 - 1)/(x + 1)", "r = 2sin(3th)",   "x^2 + y^2 <= 4",
-    "y = sqrt(x); [0, 4]",   "int(0,1) x^2 dx", "|x - 3| < 2",
+// Typeset examples: school equations, with the pieces of ink each is drawn in (every glyph
+// one; "=", ";", "i" and the plus-minus sign two) and, for an exponent that is a fraction, its
+// base squared.
+const struct
+{
+    const char* text;
+    int pieces;
+    const char* square = nullptr;
+} Showcase[] = {
+    {"y = (x^2 - 1)/(x + 1)", 11},
+    {"r = 2sin(3th)", 12},
+    {"x^2 + y^2 <= 4", 7},
+    {"y = sqrt(x); [0, 4]", 12},
+    {"int(0,1) x^2 dx", 7},
+    {"|x - 3| < 2", 7},
+    {"y=|x^2-4|", 9},
+    {"y=|x-2|", 8},
+    {"y=+-sqrt(4-x^2)", 10},
+    {"y=(x+1)^2", 9},
+    {"(x-1)^3(x+2)^2", 12},
+    {"y=tan-1(x)", 11},
+    {"y=cos^2(2x)", 11},
+    {"y=ln(x+1)", 10},
+    {"y=sqrt((x+1)/(x-1))", 11},
+    {"y=x^(1/2)", 7, "y=x^2"},
+    {"y=x^(-1/2)", 8, "y=x^2"},
+    {"y=x^(2/3)", 7, "y=x^2"},
+    {"y=e^(-x^2/2)", 9, "y=e^2"},
+    {"y=x^2; -1<x<2", 13},
+    {"y=((x+1)/(x-1))", 12},
+    {"y=|(x+1)/(x-1)|", 12},
+    {"y=(1/2)x+3", 11},
 };
 
 TEST_F(RenderTest, ShowcaseIsInkedInsideItsBoxAndSavedAsPng)
 {
     QDir().mkpath(KT_TYPESET_PNG_DIR);
     int index = 0;
-    for (const char* text : Showcase) {
+    for (const auto& [text, pieces, square] : Showcase) {
         const Rendered rendered = Render(text);
         const Ink inside = FindInk(rendered.image, rendered.box.adjusted(-3, -3, 3, 3));
         const Ink all = FindInk(rendered.image, rendered.image.rect());
@@ -196,6 +229,73 @@ TEST_F(RenderTest, TallBracketsSpanTheirContentInsideTheBox)
             for (const Ink& bracket : {runs.front(), runs.back()}) {
                 EXPECT_LE(bracket.top, content.top + 1) << text << " " << size;
                 EXPECT_GE(bracket.bottom, content.bottom - 1) << text << " " << size;
+            }
+        }
+    }
+}
+
+/// The drawn texts and hooks of an equation, from its records.
+struct Drawn
+{
+    std::vector<const KTDCRecord*> texts;
+    CSize hook;  ///< the extent of a radical's hook, 0 by 0 when there is none
+    int bar = 0; ///< the height of the last horizontal line (a fraction's bar)
+};
+
+Drawn Parts(const Rendered& rendered)
+{
+    Drawn drawn;
+    for (const KTDCRecord& record : rendered.records) {
+        if (record.kind == KTDCRecordKind::Text)
+            drawn.texts.push_back(&record);
+        if (record.kind == KTDCRecordKind::Polygon && record.points.size() == 5) {
+            const auto [left, right] =
+                std::minmax({record.points[0].x, record.points[2].x, record.points[4].x});
+            const auto [low, high] =
+                std::minmax({record.points[0].y, record.points[2].y, record.points[4].y});
+            drawn.hook = CSize(right - left, high - low);
+        }
+        if (record.kind == KTDCRecordKind::Line && record.points[0].y == record.points[1].y)
+            drawn.bar = record.points[0].y;
+    }
+    return drawn;
+}
+
+// The examples at the Quick Entry preview's size and at twice that, measured by their ink:
+// glyphs that touch merge into fewer pieces than the row counts; brackets of text height are
+// the text face's; every radical's hook has the size it has over one line; and a fraction in
+// an exponent keeps its denominator out of the place of a square's 2.
+TEST_F(RenderTest, SchoolFormsLookAsInPrint)
+{
+    for (const int size : {700, 1400}) {
+        const CSize hook = Parts(Render("y=sqrt(x)", KTEPresetGraphing, size, QSize(1200, 400))).hook;
+        for (const auto& row : Showcase) {
+            const Rendered rendered = Render(row.text, KTEPresetGraphing, size, QSize(1200, 400));
+            const std::string where = std::string(row.text) + " at " + std::to_string(size);
+            const Ink all = FindInk(rendered.image, rendered.image.rect());
+            EXPECT_EQ(FindInk(rendered.image, rendered.box.adjusted(-1, -1, 1, 1)).count, all.count)
+                << where << ": ink outside the measured box";
+            EXPECT_EQ(kttest::InkPieces(rendered.image, rendered.image.rect()), row.pieces) << where;
+            const Drawn drawn = Parts(rendered);
+            for (const KTDCRecord* text : drawn.texts)
+                if (text->text.GetLength() == 1 && CString("()[]{}|").Find(text->text) >= 0)
+                    EXPECT_FALSE(text->font.IsSymbolFont()) << where << ": " << text->text.str();
+            if (CString(row.text).Find("sqrt") >= 0)
+                EXPECT_EQ(drawn.hook, hook) << where;
+            if (row.square) {
+                // The texts' points are their cells' bottoms: the base's, the denominator's (the
+                // last text before the bar), the square's base's and exponent's.
+                const Rendered squared = Render(row.square, KTEPresetGraphing, size, QSize(1200, 400));
+                const Drawn square = Parts(squared);
+                const KTDCRecord* base = drawn.texts.at(2);
+                const KTDCRecord* denominator = drawn.texts.back();
+                const KTDCRecord* two = square.texts.back();
+                const int twoHeight = std::abs(two->font.GetLogFont().lfHeight);
+                EXPECT_GT(drawn.bar, base->points[0].y + std::abs(base->font.GetLogFont().lfHeight) / 2)
+                    << where;
+                EXPECT_GE(denominator->points[0].y - base->points[0].y,
+                          two->points[0].y - square.texts.at(2)->points[0].y + twoHeight / 2)
+                    << where;
             }
         }
     }
