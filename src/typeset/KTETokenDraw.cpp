@@ -182,15 +182,16 @@ void KTEToken::DrawRadicalToken(KTDC* dc, int x, int y, const KTEOptions& option
     const int radicandHeight = radicand.width == 0 && radicand.height == 0 ? m_tm.tmHeight : radicand.height;
     const CSize radical = MeasureRadical(radicand.width, radicandHeight, options);
     // The hook of a radical over one line of text, whatever the radicand's height.
-    const int hook = m_tm.tmHeight + gap;
+    const int hook = std::min(static_cast<int>(m_tm.tmHeight) + gap, static_cast<int>(radical.cy));
     // The bar reaches a little past the radicand, but no further than half the gap that the
     // box leaves after it, so that its end and the pen's width stay inside the box.
     const int bar = radicand.width + std::min(static_cast<int>(m_tm.tmAveCharWidth / 2), gap / 2);
     int signX = x;
     if (m_kind == TK_ROOT) {
+        // The index stands on the hook's upper arm, reaching a quarter of the hook's width over it.
         const int indexWidth = m_list2.m_extent.width;
-        m_list2.Draw(dc, x, y + radical.cy / 3, options, pool);
-        signX = x + std::max(0, indexWidth - static_cast<int>(0.25 * 0.46799365 * radical.cy));
+        m_list2.Draw(dc, x, y + hook / 3, options, pool);
+        signX = x + std::max(0, indexWidth - static_cast<int>(0.25 * 0.46799365 * hook));
     }
     const int sign = DrawRadical(dc, signX, y, bar, radical.cy, hook);
     m_list.Draw(dc, signX + sign, y, options, pool);

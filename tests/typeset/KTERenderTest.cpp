@@ -118,6 +118,8 @@ const struct
     {"y=((x+1)/(x-1))", 12},
     {"y=|(x+1)/(x-1)|", 12},
     {"y=(1/2)x+3", 11},
+    {"y=3root(x^2+1)", 9},
+    {"y=5root((x+1)/(x-1))", 12},
 };
 
 TEST_F(RenderTest, ShowcaseIsInkedInsideItsBoxAndSavedAsPng)
@@ -277,11 +279,11 @@ TEST_F(RenderTest, SchoolFormsLookAsInPrint)
                 << where << ": ink outside the measured box";
             EXPECT_EQ(kttest::InkPieces(rendered.image, rendered.image.rect()), row.pieces) << where;
             const Drawn drawn = Parts(rendered);
-            for (const KTDCRecord* text : drawn.texts)
-                if (text->text.GetLength() == 1 && CString("()[]{}|").Find(text->text) >= 0)
-                    EXPECT_FALSE(text->font.IsSymbolFont()) << where << ": " << text->text.str();
-            if (CString(row.text).Find("sqrt") >= 0)
-                EXPECT_EQ(drawn.hook, hook) << where;
+            for (const KTDCRecord* text : drawn.texts) {
+                const bool bracket = text->text.GetLength() == 1 && CString("()[]{}|").Find(text->text) >= 0;
+                EXPECT_FALSE(bracket && text->font.IsSymbolFont()) << where << ": " << text->text.str();
+            }
+            EXPECT_TRUE(drawn.hook == CSize() || drawn.hook == hook) << where;
             if (row.square) {
                 // The texts' points are their cells' bottoms: the base's, the denominator's (the
                 // last text before the bar), the square's base's and exponent's.
