@@ -57,37 +57,31 @@ inline QRgb CommonColour(const QImage& picture, const QRect& area)
     return common;
 }
 
-/// Pieces of ink in an area: pixels darker than `lightest` grey, joined through their eight
-/// neighbours. Two glyphs with no visibly white pixel between them are one piece.
-inline int InkPieces(const QImage& picture, const QRect& area, int lightest = 224)
+/// Pieces of ink in a picture: pixels darker than `lightest` grey joined through their eight
+/// neighbours, so that two glyphs with no white pixel between them are one piece.
+inline int InkPieces(const QImage& picture, int lightest = 224)
 {
-    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
-    const QRect clipped = area.intersected(image.rect());
-    const auto ink = [&](int x, int y) { return qGray(image.pixel(x, y)) < lightest; };
-    std::vector<char> seen(static_cast<std::size_t>(clipped.width()) * clipped.height(), 0);
-    const auto mark = [&](int x, int y) -> char& {
-        return seen[static_cast<std::size_t>(y - clipped.top()) * clipped.width() + (x - clipped.left())];
+    QImage image = picture.convertToFormat(QImage::Format_Grayscale8);
+    const auto take = [&](int x, int y) { // unvisited ink at (x, y), now visited
+        if (!image.rect().contains(x, y) || image.scanLine(y)[x] >= lightest)
+            return false;
+        image.scanLine(y)[x] = 255;
+        return true;
     };
     int pieces = 0;
     std::vector<QPoint> stack;
-    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
-        for (int x = clipped.left(); x <= clipped.right(); ++x) {
-            if (mark(x, y) || !ink(x, y))
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (!take(x, y))
                 continue;
             ++pieces;
-            mark(x, y) = 1;
-            stack.push_back(QPoint(x, y));
-            while (!stack.empty()) {
+            for (stack.push_back(QPoint(x, y)); !stack.empty();) {
                 const QPoint p = stack.back();
                 stack.pop_back();
                 for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const QPoint q(p.x() + dx, p.y() + dy);
-                        if (clipped.contains(q) && !mark(q.x(), q.y()) && ink(q.x(), q.y())) {
-                            mark(q.x(), q.y()) = 1;
-                            stack.push_back(q);
-                        }
-                    }
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (take(p.x() + dx, p.y() + dy))
+                            stack.push_back(QPoint(p.x() + dx, p.y() + dy));
             }
         }
     return pieces;

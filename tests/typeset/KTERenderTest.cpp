@@ -95,31 +95,17 @@ const struct
     int pieces;
     const char* square = nullptr;
 } Showcase[] = {
-    {"y = (x^2 - 1)/(x + 1)", 11},
-    {"r = 2sin(3th)", 12},
-    {"x^2 + y^2 <= 4", 7},
-    {"y = sqrt(x); [0, 4]", 12},
-    {"int(0,1) x^2 dx", 7},
-    {"|x - 3| < 2", 7},
-    {"y=|x^2-4|", 9},
-    {"y=|x-2|", 8},
-    {"y=+-sqrt(4-x^2)", 10},
-    {"y=(x+1)^2", 9},
-    {"(x-1)^3(x+2)^2", 12},
-    {"y=tan-1(x)", 11},
-    {"y=cos^2(2x)", 11},
-    {"y=ln(x+1)", 10},
-    {"y=sqrt((x+1)/(x-1))", 11},
-    {"y=x^(1/2)", 7, "y=x^2"},
-    {"y=x^(-1/2)", 8, "y=x^2"},
-    {"y=x^(2/3)", 7, "y=x^2"},
-    {"y=e^(-x^2/2)", 9, "y=e^2"},
-    {"y=x^2; -1<x<2", 13},
-    {"y=((x+1)/(x-1))", 12},
-    {"y=|(x+1)/(x-1)|", 12},
-    {"y=(1/2)x+3", 11},
-    {"y=3root(x^2+1)", 9},
+    // clang-format off
+    {"y = (x^2 - 1)/(x + 1)", 11}, {"r = 2sin(3th)", 12},        {"x^2 + y^2 <= 4", 7},
+    {"y = sqrt(x); [0, 4]", 12},   {"int(0,1) x^2 dx", 7},       {"|x - 3| < 2", 7},
+    {"y=|x^2-4|", 9},              {"y=|x-2|", 8},               {"y=+-sqrt(4-x^2)", 10},
+    {"y=(x+1)^2", 9},              {"(x-1)^3(x+2)^2", 12},       {"y=tan-1(x)", 11},
+    {"y=cos^2(2x)", 11},           {"y=ln(x+1)", 10},            {"y=sqrt((x+1)/(x-1))", 11},
+    {"y=x^(1/2)", 7, "y=x^2"},     {"y=x^(-1/2)", 8, "y=x^2"},   {"y=x^(2/3)", 7, "y=x^2"},
+    {"y=e^(-x^2/2)", 9, "y=e^2"},  {"y=x^2; -1<x<2", 13},        {"y=((x+1)/(x-1))", 12},
+    {"y=|(x+1)/(x-1)|", 12},       {"y=(1/2)x+3", 11},           {"y=3root(x^2+1)", 9},
     {"y=5root((x+1)/(x-1))", 12},
+    // clang-format on
 };
 
 TEST_F(RenderTest, ShowcaseIsInkedInsideItsBoxAndSavedAsPng)
@@ -236,29 +222,25 @@ TEST_F(RenderTest, TallBracketsSpanTheirContentInsideTheBox)
     }
 }
 
-/// The drawn texts and hooks of an equation, from its records.
+/// The texts of a drawing, the extent of its radical's hook and the height of its last
+/// horizontal line (a fraction's bar).
 struct Drawn
 {
     std::vector<const KTDCRecord*> texts;
-    CSize hook;  ///< the extent of a radical's hook, 0 by 0 when there is none
-    int bar = 0; ///< the height of the last horizontal line (a fraction's bar)
+    CSize hook;
+    int bar = 0;
 };
 
 Drawn Parts(const Rendered& rendered)
 {
     Drawn drawn;
-    for (const KTDCRecord& record : rendered.records) {
-        if (record.kind == KTDCRecordKind::Text)
-            drawn.texts.push_back(&record);
-        if (record.kind == KTDCRecordKind::Polygon && record.points.size() == 5) {
-            const auto [left, right] =
-                std::minmax({record.points[0].x, record.points[2].x, record.points[4].x});
-            const auto [low, high] =
-                std::minmax({record.points[0].y, record.points[2].y, record.points[4].y});
-            drawn.hook = CSize(right - left, high - low);
-        }
-        if (record.kind == KTDCRecordKind::Line && record.points[0].y == record.points[1].y)
-            drawn.bar = record.points[0].y;
+    for (const KTDCRecord& r : rendered.records) {
+        if (r.kind == KTDCRecordKind::Text)
+            drawn.texts.push_back(&r);
+        if (r.kind == KTDCRecordKind::Polygon && r.points.size() == 5) // the hook
+            drawn.hook = CSize(r.points[2].x - r.points[0].x, r.points[4].y - r.points[2].y);
+        if (r.kind == KTDCRecordKind::Line && r.points[0].y == r.points[1].y)
+            drawn.bar = r.points[0].y;
     }
     return drawn;
 }
@@ -269,15 +251,17 @@ Drawn Parts(const Rendered& rendered)
 // an exponent keeps its denominator out of the place of a square's 2.
 TEST_F(RenderTest, SchoolFormsLookAsInPrint)
 {
+    const QSize area(1200, 400);
+    const auto height = [](const KTDCRecord* text) { return std::abs(text->font.GetLogFont().lfHeight); };
     for (const int size : {700, 1400}) {
-        const CSize hook = Parts(Render("y=sqrt(x)", KTEPresetGraphing, size, QSize(1200, 400))).hook;
+        const CSize hook = Parts(Render("y=sqrt(x)", KTEPresetGraphing, size, area)).hook;
         for (const auto& row : Showcase) {
-            const Rendered rendered = Render(row.text, KTEPresetGraphing, size, QSize(1200, 400));
+            const Rendered rendered = Render(row.text, KTEPresetGraphing, size, area);
             const std::string where = std::string(row.text) + " at " + std::to_string(size);
-            const Ink all = FindInk(rendered.image, rendered.image.rect());
-            EXPECT_EQ(FindInk(rendered.image, rendered.box.adjusted(-1, -1, 1, 1)).count, all.count)
+            EXPECT_EQ(FindInk(rendered.image, rendered.box.adjusted(-1, -1, 1, 1)).count,
+                      FindInk(rendered.image, rendered.image.rect()).count)
                 << where << ": ink outside the measured box";
-            EXPECT_EQ(kttest::InkPieces(rendered.image, rendered.image.rect()), row.pieces) << where;
+            EXPECT_EQ(kttest::InkPieces(rendered.image), row.pieces) << where;
             const Drawn drawn = Parts(rendered);
             for (const KTDCRecord* text : drawn.texts) {
                 const bool bracket = text->text.GetLength() == 1 && CString("()[]{}|").Find(text->text) >= 0;
@@ -285,18 +269,15 @@ TEST_F(RenderTest, SchoolFormsLookAsInPrint)
             }
             EXPECT_TRUE(drawn.hook == CSize() || drawn.hook == hook) << where;
             if (row.square) {
-                // The texts' points are their cells' bottoms: the base's, the denominator's (the
-                // last text before the bar), the square's base's and exponent's.
-                const Rendered squared = Render(row.square, KTEPresetGraphing, size, QSize(1200, 400));
+                // Points of texts are their cells' bottoms: the base (third text), the
+                // denominator (the last), the square's base and exponent.
+                const Rendered squared = Render(row.square, KTEPresetGraphing, size, area);
                 const Drawn square = Parts(squared);
                 const KTDCRecord* base = drawn.texts.at(2);
-                const KTDCRecord* denominator = drawn.texts.back();
                 const KTDCRecord* two = square.texts.back();
-                const int twoHeight = std::abs(two->font.GetLogFont().lfHeight);
-                EXPECT_GT(drawn.bar, base->points[0].y + std::abs(base->font.GetLogFont().lfHeight) / 2)
-                    << where;
-                EXPECT_GE(denominator->points[0].y - base->points[0].y,
-                          two->points[0].y - square.texts.at(2)->points[0].y + twoHeight / 2)
+                EXPECT_GT(drawn.bar, base->points[0].y + height(base) / 2) << where;
+                EXPECT_GE(drawn.texts.back()->points[0].y - base->points[0].y,
+                          two->points[0].y - square.texts.at(2)->points[0].y + height(two) / 2)
                     << where;
             }
         }
