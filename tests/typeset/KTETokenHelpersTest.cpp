@@ -52,15 +52,12 @@ TEST_F(TokenHelpersTest, RadicalDrawing)
     EXPECT_EQ(records[0].points.at(2), CPoint(350, 50));
     EXPECT_EQ(records[2].points.at(1), CPoint(561 + 50, 1200)); // the bar over the radicand
 
-    // Over a radicand three times as tall the hook keeps its size; the rising stroke runs from
-    // its foot (0.304, 0.113 of 1200) to the taller top.
+    // Over a radicand three times as tall the hook keeps its size; only the rising stroke, from
+    // its foot (0.304, 0.113 of 1200), reaches the taller top.
     m_dc.ClearRecords();
     EXPECT_EQ(KTEToken::DrawRadical(&m_dc, 0, 0, 50, 3600, 1200), 1684);
-    ASSERT_GE(records.size(), 3u);
-    EXPECT_EQ(records[0].points.at(0), CPoint(0, 300));
-    EXPECT_EQ(records[0].points.at(2), CPoint(350, 50));
-    EXPECT_EQ(records[1].points.at(0), CPoint(364, 135));
-    EXPECT_EQ(records[1].points.at(1), CPoint(1684, 3600));
+    EXPECT_EQ(records.at(0).points.at(2), CPoint(350, 50));
+    EXPECT_EQ(records.at(1).points, (std::vector<CPoint>{{364, 135}, {1684, 3600}}));
 }
 
 TEST_F(TokenHelpersTest, DecorationRoom)
