@@ -15,3 +15,16 @@ function(kt_add_test name)
   endif()
   gtest_discover_tests(${name} PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# kt_test_modules(<target>)
+# A program of the build tree loads its modules from its own folder, as the program in src/app
+# does: links to the three modules are put beside the test executable.
+function(kt_test_modules target)
+  foreach(module ktgraph3_sound ktgraph3_storage ktgraph3_network)
+    add_dependencies(${target} ${module})
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:${module}>
+              $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_NAME:${module}>
+      VERBATIM)
+  endforeach()
+endfunction()
