@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTest>
 
 #include <cstdlib>
 #include <fstream>
@@ -94,6 +95,14 @@ TempDir::~TempDir()
 CString TempDir::Folder() const
 {
     return CString(m_path.string() + "/");
+}
+
+void Settle(int waitMs)
+{
+    if (waitMs > 0)
+        QTest::qWait(waitMs);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
 }
 
 std::filesystem::path DataDir()

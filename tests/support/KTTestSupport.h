@@ -85,6 +85,10 @@ private:
     std::filesystem::path m_path;
 };
 
+/// Lets the event loop deliver what is queued, five rounds deep (a posted event or a zero timer
+/// that posts another), after first waiting `waitMs` on it for timers due later.
+void Settle(int waitMs = 0);
+
 /// Folder of the test data files (tests/data).
 std::filesystem::path DataDir();
 
