@@ -3,7 +3,8 @@
 # in its place, then lets the installed program read a document, find its tip pages, load its
 # modules (which must be the installed ones) and write and read back a compound file
 # (KTSelfCheck), twice over: the second run reads what the first wrote and must write the same
-# bytes.
+# bytes. The installed program holds no path of the build tree, and without one of its installed
+# modules it finds none (not the build tree's).
 #   scripts/install-check.sh BUILD_DIR DOCUMENT.kt3
 set -euo pipefail
 build="$1"
@@ -31,6 +32,11 @@ for file in bin/ktgraph3 \
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 [ -x "$prefix/bin/ktgraph3" ] || fail "bin/ktgraph3 cannot be run"
+# The debugging information names the build's folders; the program itself must not.
+objcopy --strip-debug "$prefix/bin/ktgraph3" "$scratch/ktgraph3-code"
+if grep -aqF "$(cd "$build" && pwd)/" "$scratch/ktgraph3-code"; then
+  fail "the installed program holds a path of the build tree"
+fi
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/ktgraph3.desktop" || fail "the desktop entry is not valid"
 fi
@@ -55,4 +61,10 @@ grep -q "^tip pages $prefix/share/ktgraph3/TipOfTheDay " "$scratch/first.log" ||
 grep -q "^read back $scratch/first.kt3" "$scratch/first.log" || fail "the written file was not read back"
 run_check "$scratch/first.kt3" "$scratch/second.kt3" >"$scratch/second.log" || { cat "$scratch/second.log"; fail "the installed program failed on the file it wrote"; }
 cmp -s "$scratch/first.kt3" "$scratch/second.kt3" || fail "the written file does not write back the same"
+rm "$prefix/$libdir/ktgraph3/libktgraph3-network.so"
+if run_check "$document" "$scratch/third.kt3" >"$scratch/third.log" 2>&1; then
+  cat "$scratch/third.log"
+  fail "the installed program found a download module outside its installed layout"
+fi
+grep -q "the download module does not load" "$scratch/third.log" || { cat "$scratch/third.log"; fail "a missing module was not reported"; }
 echo "install check passed"

@@ -1,14 +1,13 @@
 #include "app/KTApplication.h"
 
-#include <QDebug>
+#include "platform/KTLogging.h"
+
 #include <QIcon>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
-
-#include <exception>
 
 namespace {
 
@@ -117,10 +116,8 @@ bool KTApplication::notify(QObject* receiver, QEvent* event)
     // better than ending the program with the user's unsaved documents.
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-        qWarning("KT Graph 3: an event handler failed: %s", e.what());
     } catch (...) {
-        qWarning("KT Graph 3: an event handler failed");
+        KTLogCaught(KTLogApp(), "an event handler");
     }
     return false;
 }

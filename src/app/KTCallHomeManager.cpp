@@ -284,12 +284,7 @@ bool KTCallHomeManager::Download(const CString& address, const CString& path, in
     static GetFunction get = nullptr;
     static std::once_flag once;
     std::call_once(once, [] {
-#ifdef KT_NETWORK_MODULE_PATH
-        const char* built = KT_NETWORK_MODULE_PATH;
-#else
-        const char* built = nullptr;
-#endif
-        if (QLibrary* library = KTModule::Load(NetworkModuleName, built))
+        if (QLibrary* library = KTModule::Load(NetworkModuleName))
             get = reinterpret_cast<GetFunction>(library->resolve("KTDownloadModuleGet"));
     });
     return get && get(address.ToQString(), path.ToQString(), timeoutMs);

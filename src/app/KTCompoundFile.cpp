@@ -38,12 +38,7 @@ void LoadStorage(KTCompoundFile::StorageRead& read, KTCompoundFile::StorageBuild
     const std::lock_guard<std::mutex> lock(storage.mutex);
     if (!storage.tried) {
         storage.tried = true;
-#ifdef KT_STORAGE_MODULE_PATH
-        const char* built = KT_STORAGE_MODULE_PATH;
-#else
-        const char* built = nullptr;
-#endif
-        if (QLibrary* library = KTModule::Load(KTCompoundFile::StorageModuleName, built)) {
+        if (QLibrary* library = KTModule::Load(KTCompoundFile::StorageModuleName)) {
             using InterfaceFunction = int (*)();
             auto version =
                 reinterpret_cast<InterfaceFunction>(library->resolve("KTCompoundStorageInterface"));

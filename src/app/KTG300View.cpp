@@ -11,6 +11,7 @@
 #include "foundation/KTSentinelValues.h"
 #include "graph/KTGraph3.h"
 #include "platform/KTDC.h"
+#include "platform/KTLogging.h"
 #include "platform/KTMessageBox.h"
 #include "ui/KTImageButton.h"
 #include "ui/KTMemDC.h"
@@ -56,6 +57,7 @@ KTG300View::KTG300View(KTG300Doc& document, QWidget* parent) : QWidget(parent), 
         try {
             UpdateHover(CPoint(p.x(), p.y()));
         } catch (...) {
+            KTLogCaught(KTLogApp(), "showing the tip under the mouse");
         }
     });
     setFocusPolicy(Qt::ClickFocus);
@@ -137,6 +139,7 @@ void KTG300View::paintEvent(QPaintEvent* event)
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QRectF(area), *picture, source);
     } catch (...) {
+        KTLogCaught(KTLogApp(), "painting the view");
     }
     m_painted = true;
     // Moving the panels and showing messages would re-enter painting: both run after it.
@@ -466,6 +469,8 @@ bool KTG300View::PrintDocument(KTG300Doc& document, QPrinter& printer)
         dc.SetPrinting(true);
         OnPrint(document, dc);
     } catch (...) {
+        // The caller tells the user that nothing was printed; the reason goes to the log.
+        KTLogCaught(KTLogApp(), "printing the graph");
         painter.end();
         return false;
     }

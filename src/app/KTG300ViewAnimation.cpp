@@ -5,6 +5,7 @@
 #include "app/KTG300Doc.h"
 #include "foundation/KTNumberFormat.h"
 #include "graph/KTGraph3.h"
+#include "platform/KTLogging.h"
 #include "ui/KTAnimationDlg.h"
 #include "ui/KTFamilyDlg.h"
 #include "ui/KTParameterBar.h"
@@ -145,5 +146,6 @@ void KTG300View::timerEvent(QTimerEvent* event)
     try {
         OnAnimationTimer();
     } catch (...) {
+        KTLogCaught(KTLogApp(), "a step of the animation");
     }
 }

@@ -15,6 +15,7 @@
 #include "graph/KTIntegralCalculation.h"
 #include "platform/KTBrush.h"
 #include "platform/KTDC.h"
+#include "platform/KTLogging.h"
 #include "platform/KTPen.h"
 #include "ui/KTParameterBar.h"
 
@@ -152,6 +153,7 @@ void KTG300View::mousePressEvent(QMouseEvent* event)
             OnLButtonDown(CPoint(p.x(), p.y()), CtrlOrShift(event->modifiers()));
         }
     } catch (...) {
+        KTLogCaught(KTLogApp(), "a mouse press in the view");
     }
 }
 
@@ -184,6 +186,7 @@ void KTG300View::mouseMoveEvent(QMouseEvent* event)
         const QPoint p = event->position().toPoint();
         OnMouseMoveAt(CPoint(p.x(), p.y()));
     } catch (...) {
+        KTLogCaught(KTLogApp(), "a mouse move in the view");
     }
 }
 
@@ -199,6 +202,7 @@ void KTG300View::mouseReleaseEvent(QMouseEvent* event)
         else if (event->button() == Qt::RightButton)
             OnRButtonUp(CPoint(p.x(), p.y()));
     } catch (...) {
+        KTLogCaught(KTLogApp(), "a mouse release in the view");
     }
 }
 
@@ -224,6 +228,7 @@ void KTG300View::keyPressEvent(QKeyEvent* event)
     try {
         OnKeyDown(event->key());
     } catch (...) {
+        KTLogCaught(KTLogApp(), "a key press in the view");
     }
 }
 

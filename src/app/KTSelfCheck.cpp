@@ -60,7 +60,7 @@ int KTSelfCheck::Run(KTG300App& app, const QString& outputPath)
     if (!KTSoundPlayer::LoadModule())
         return Fail(QStringLiteral("the sound module does not load"));
     Say(QStringLiteral("sound module %1").arg(KTModule::LoadedFile(KTSoundPlayer::ModuleName)));
-    if (!KTModule::Load(KTCallHomeManager::NetworkModuleName, nullptr))
+    if (!KTModule::Load(KTCallHomeManager::NetworkModuleName))
         return Fail(QStringLiteral("the download module does not load"));
     Say(QStringLiteral("download module %1").arg(KTModule::LoadedFile(KTCallHomeManager::NetworkModuleName)));
 

@@ -3,6 +3,7 @@
 #include "foundation/KTFontSelector.h"
 #include "platform/KTBrush.h"
 #include "platform/KTDC.h"
+#include "platform/KTLogging.h"
 #include "platform/KTPen.h"
 #include "typeset/KTEEquation.h"
 #include "typeset/KTEOptions.h"
@@ -270,6 +271,7 @@ void KTTipWnd::paintEvent(QPaintEvent*)
         DrawTip(dc);
     } catch (const std::exception&) {
         // A tip that cannot be drawn is left blank rather than taking the view down.
+        KTLogCaught(KTLogApp(), "drawing a tip");
     }
 }
 

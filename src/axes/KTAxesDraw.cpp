@@ -7,6 +7,7 @@
 #include "foundation/RoundHalfUp.h"
 #include "axes/KTAxisScale.h"
 #include "platform/KTDC.h"
+#include "platform/KTLogging.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,6 +79,7 @@ void KTAxes::Draw(KTDC& dc)
         }
     } catch (const std::exception&) {
         // Drawing runs inside a paint: a failed allocation leaves the picture incomplete.
+        KTLogCaught(KTLogAxes(), "drawing the axes");
     }
     dc.RestoreDC(saved);
 }

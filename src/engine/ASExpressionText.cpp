@@ -5,8 +5,6 @@
 #include "foundation/KTLocaleChars.h"
 #include "foundation/KTNumberFormat.h"
 
-#include <cstring>
-
 namespace {
 
 enum State : int {
@@ -59,62 +57,6 @@ State Classify(unsigned char ch, char decimal)
     default: return Name;
     }
 }
-
-struct KindRow
-{
-    const char* text;
-    ASTokenKind kind;
-};
-
-constexpr KindRow kKinds[] = {
-    {"X", ASKind::X},
-    {"Y", ASKind::Y},
-    {"R", ASKind::R},
-    {"T", ASKind::T},
-    {"Q", ASKind::Theta},
-    {"A", ASKind::A},
-    {"B", ASKind::B},
-    {"C", ASKind::C},
-    {"D", ASKind::D},
-    {"*", ASKind::Multiply},
-    {"/", ASKind::Divide},
-    {"+", ASKind::Plus},
-    {"-", ASKind::Minus},
-    {"^", ASKind::Power},
-    {"SIN", ASKind::Sin},
-    {"COS", ASKind::Cos},
-    {"TAN", ASKind::Tan},
-    {"ASIN", ASKind::ArcSin},
-    {"ACOS", ASKind::ArcCos},
-    {"ATAN", ASKind::ArcTan},
-    {"ABS", ASKind::Abs},
-    {"GINT", ASKind::Gint},
-    {"(", ASKind::Open},
-    {")", ASKind::Close},
-    {"EXP", ASKind::Exp},
-    {"LN", ASKind::Ln},
-    {"LOG", ASKind::Log},
-    {"SQRT", ASKind::Sqrt},
-    {"SR", ASKind::Sqrt},
-    {"COSH", ASKind::Cosh},
-    {"SINH", ASKind::Sinh},
-    {"TANH", ASKind::Tanh},
-    {"SEC", ASKind::Sec},
-    {"COSEC", ASKind::Cosec},
-    {"COT", ASKind::Cot},
-    {"=", ASKind::Equals},
-    {"P", ASKind::Pi},
-    {"E", ASKind::E},
-    {"F", ASKind::F},
-    {"NORMAL", ASKind::Normal},
-    {">", ASKind::Greater},
-    {"\xB3", ASKind::GreaterEqual},
-    {"<", ASKind::Less},
-    {"\xA3", ASKind::LessEqual},
-    {";", ASKind::Separator},
-    {"\xAB", ASKind::OpenGuillemet},
-    {"\xBB", ASKind::CloseGuillemet},
-};
 
 // One pass over the text; the pending token is completed when a character of another state
 // arrives, as the rules of the tokenizer say.
@@ -254,10 +196,9 @@ ASTokenKind ASExpressionText::TokenKind(const CString& text)
 {
     CString upper = text;
     upper.MakeUpper();
-    for (const KindRow& row : kKinds) {
-        if (upper == row.text)
-            return row.kind;
-    }
+    if (const ASTokenKind kind = ASKindOfText(
+            std::string_view(upper.c_str(), static_cast<std::size_t>(upper.GetLength())), ASAlgebraReader))
+        return kind;
     throw KTUnrecognisedException(-1, " " + upper);
 }
 

@@ -1,5 +1,8 @@
 #pragma once
-// The token codes shared by the algebra system, the tokenisers and the evaluator.
+// The token codes shared by the algebra system, the tokenisers and the evaluator, and the texts
+// the two readers of token texts know them by.
+
+#include <string_view>
 
 /// A token kind is a plain int: lists store it, the evaluator switches on it, and the codes are
 /// part of the calculation-text conventions, so they must never be renumbered.
@@ -82,4 +85,88 @@ constexpr bool ASIsFunctionKind(ASTokenKind kind)
 constexpr bool ASIsRelationKind(ASTokenKind kind)
 {
     return kind == ASKind::Equals || (kind >= ASKind::Greater && kind <= ASKind::LessEqual);
+}
+
+/// The readers of token texts: the algebra's reader of the texts of its own terms
+/// (ASExpressionText::TokenKind) and the conversion of a typed equation (KTFunction3::TokenCode).
+enum ASTokenReader : unsigned char { ASAlgebraReader = 1, ASEquationReader = 2, ASBothReaders = 3 };
+
+/// A token text, upper case, its kind and the readers that know it.
+struct ASTokenText
+{
+    std::string_view text;
+    ASTokenKind kind;
+    unsigned char readers;
+};
+
+/// Every token text either reader knows. The algebra writes its terms with the variable letters
+/// of a relation, numbers, operators and the guillemets it brackets with, and a text it does not
+/// know is an entry error; a typed equation may also hold the family constant m, the comma of a
+/// point, ":" beside ";", ">=" and "<=" typed as two characters, and the signs for "not equal"
+/// and "plus or minus", none of which the algebra's terms hold, and it has no guillemets.
+inline constexpr ASTokenText ASTokenTexts[] = {
+    {"X", ASKind::X, ASBothReaders},
+    {"Y", ASKind::Y, ASBothReaders},
+    {"R", ASKind::R, ASBothReaders},
+    {"T", ASKind::T, ASBothReaders},
+    {"Q", ASKind::Theta, ASBothReaders},
+    {"A", ASKind::A, ASBothReaders},
+    {"B", ASKind::B, ASBothReaders},
+    {"C", ASKind::C, ASBothReaders},
+    {"D", ASKind::D, ASBothReaders},
+    {"M", ASKind::M, ASEquationReader},
+    {"*", ASKind::Multiply, ASBothReaders},
+    {"/", ASKind::Divide, ASBothReaders},
+    {"+", ASKind::Plus, ASBothReaders},
+    {"-", ASKind::Minus, ASBothReaders},
+    {"^", ASKind::Power, ASBothReaders},
+    {"SIN", ASKind::Sin, ASBothReaders},
+    {"COS", ASKind::Cos, ASBothReaders},
+    {"TAN", ASKind::Tan, ASBothReaders},
+    {"ASIN", ASKind::ArcSin, ASBothReaders},
+    {"ACOS", ASKind::ArcCos, ASBothReaders},
+    {"ATAN", ASKind::ArcTan, ASBothReaders},
+    {"ABS", ASKind::Abs, ASBothReaders},
+    {"GINT", ASKind::Gint, ASBothReaders},
+    {"(", ASKind::Open, ASBothReaders},
+    {")", ASKind::Close, ASBothReaders},
+    {"EXP", ASKind::Exp, ASBothReaders},
+    {"LN", ASKind::Ln, ASBothReaders},
+    {"LOG", ASKind::Log, ASBothReaders},
+    {"SQRT", ASKind::Sqrt, ASBothReaders},
+    {"SR", ASKind::Sqrt, ASBothReaders},
+    {",", ASKind::Comma, ASEquationReader},
+    {"COSH", ASKind::Cosh, ASBothReaders},
+    {"SINH", ASKind::Sinh, ASBothReaders},
+    {"TANH", ASKind::Tanh, ASBothReaders},
+    {"SEC", ASKind::Sec, ASBothReaders},
+    {"COSEC", ASKind::Cosec, ASBothReaders},
+    {"COT", ASKind::Cot, ASBothReaders},
+    {"=", ASKind::Equals, ASBothReaders},
+    {"P", ASKind::Pi, ASBothReaders},
+    {"E", ASKind::E, ASBothReaders},
+    {"F", ASKind::F, ASBothReaders},
+    {"NORMAL", ASKind::Normal, ASBothReaders},
+    {">", ASKind::Greater, ASBothReaders},
+    {"<", ASKind::Less, ASBothReaders},
+    {";", ASKind::Separator, ASBothReaders},
+    {":", ASKind::Separator, ASEquationReader},
+    {">=", ASKind::GreaterEqual, ASEquationReader},
+    {"<=", ASKind::LessEqual, ASEquationReader},
+    {"\xB3", ASKind::GreaterEqual, ASBothReaders},
+    {"\xA3", ASKind::LessEqual, ASBothReaders},
+    {"\xB9", ASKind::NotEqual, ASEquationReader},
+    {"\xB1", ASKind::PlusMinus, ASEquationReader},
+    {"\xAB", ASKind::OpenGuillemet, ASAlgebraReader},
+    {"\xBB", ASKind::CloseGuillemet, ASAlgebraReader},
+};
+
+/// The kind `reader` gives a whole token text (upper case, compared byte for byte); 0 when that
+/// reader does not know it.
+constexpr ASTokenKind ASKindOfText(std::string_view text, ASTokenReader reader)
+{
+    for (const ASTokenText& row : ASTokenTexts)
+        if ((row.readers & reader) != 0 && row.text == text)
+            return row.kind;
+    return 0;
 }

@@ -14,6 +14,9 @@
 #include <cmath>
 
 using KTCurveValues::IsNoValue;
+using KTCurveValues::JoinAfterOperation;
+using KTCurveValues::PointJoin;
+using KTCurveValues::VectorTip;
 
 namespace {
 
@@ -47,9 +50,6 @@ constexpr int kLimitTail = 3;
 constexpr double kLimitAgree = 1e-11;
 /// Samples whose slopes must run smoothly into a change of sign found below the step.
 constexpr int kSmoothSamples = 10;
-constexpr int kStateStart = 1;
-constexpr int kStateAdd = 15;
-constexpr int kStateSubtract = 16;
 
 /// True where the slopes of the samples before `last` run smoothly: each order of their
 /// differences up to `order` well above the next one, as a smooth curve's are however little
@@ -757,33 +757,23 @@ void KTCurveAnalyser::AnalysePoints()
     const KTEquationPartList& parts = m_f.Parts();
     // Reading a part as a domain stores it in the function; the function's own domain is kept.
     const KTFunctionDomain kept = data.m_domain;
-    int state = kStateStart;
+    PointJoin join = PointJoin::Start;
     KTPoint current(0.0, 0.0);
     for (int i = 0; i < parts.GetCount(); ++i) {
         const KTEquationPart part = parts.At(i);
         if (part.Kind() == KTPartOperation) {
-            CString text = part.Text();
-            text.Trim();
-            if (text == "+")
-                state = kStateAdd;
-            else if (text == "-")
-                state = kStateSubtract;
+            join = JoinAfterOperation(part.Text(), join);
         } else if (part.Kind() == KTPartVector) {
             const KTFunctionDomain d = m_f.InterpretDomain(part);
-            if (state == kStateAdd)
-                current = KTPoint(current.m_x + d.m_low, current.m_y + d.m_high);
-            else if (state == kStateSubtract)
-                current = KTPoint(current.m_x - d.m_low, current.m_y - d.m_high);
-            else
-                current = KTPoint(d.m_low, d.m_high);
+            current = VectorTip(join, current, d.m_low, d.m_high);
             AddComputed(current.m_x, current.m_y, PointMarker);
-            state = kStateStart;
+            join = PointJoin::Start;
         } else if (part.Kind() == KTPartDomainOrPoint) {
             const KTFunctionDomain d = m_f.InterpretDomain(part);
             current = KTPoint(d.m_low, d.m_high);
             AddComputed(current.m_x, current.m_y, PointMarker);
-            if (state == kStateAdd)
-                state = kStateStart;
+            if (join == PointJoin::Add)
+                join = PointJoin::Start;
         }
     }
     data.m_domain = kept;

@@ -18,15 +18,15 @@
 #include <cmath>
 
 using KTCurveValues::IsNoValue;
+using KTCurveValues::JoinAfterOperation;
+using KTCurveValues::PointJoin;
+using KTCurveValues::VectorTip;
 
 namespace {
 
 constexpr double kArrowWidthToQuarterPoints = 0.11338583409262867; // hundredths of a mm to 1/4 pt
 constexpr double kOnePixel = 26.458331625; // one screen pixel in hundredths of a millimetre
 constexpr int kVectorHeadSize = 150;
-constexpr int kStateStart = 1;
-constexpr int kStateAdd = 15;
-constexpr int kStateSubtract = 16;
 
 KTLogBrush SolidBrush(COLORREF colour)
 {
@@ -365,35 +365,26 @@ void KTCurvePainter::DrawPointsAndVectors(KTDC& dc)
             KTMarkerPainter().DrawAt(dc, d.x, d.y, KTMarkerShapeCircle, &data.m_options.m_marks, colour);
     };
 
-    int state = kStateStart;
+    PointJoin join = PointJoin::Start;
     KTPoint current(0.0, 0.0);
     for (int i = 0; i < parts.GetCount(); ++i) {
         const KTEquationPart part = parts.At(i);
         if (part.Kind() == KTPartOperation) {
-            CString text = part.Text();
-            text.Trim();
-            if (text == "+")
-                state = kStateAdd;
-            else if (text == "-")
-                state = kStateSubtract;
+            join = JoinAfterOperation(part.Text(), join);
         } else if (part.Kind() == KTPartVector) {
             const KTFunctionDomain d = m_f.InterpretDomain(part);
-            const KTPoint start = state == kStateStart ? KTPoint(0.0, 0.0) : current;
-            KTPoint tip(d.m_low, d.m_high);
-            if (state == kStateAdd)
-                tip = KTPoint(current.m_x + d.m_low, current.m_y + d.m_high);
-            else if (state == kStateSubtract)
-                tip = KTPoint(current.m_x - d.m_low, current.m_y - d.m_high);
+            const KTPoint start = join == PointJoin::Start ? KTPoint(0.0, 0.0) : current;
+            const KTPoint tip = VectorTip(join, current, d.m_low, d.m_high);
             if (!IsNoValue(tip.m_x) && !IsNoValue(tip.m_y))
                 drawVector(start, tip);
             current = tip;
-            state = kStateStart;
+            join = PointJoin::Start;
         } else if (part.Kind() == KTPartDomain || part.Kind() == KTPartDomainOrPoint) {
             const KTFunctionDomain d = m_f.InterpretDomain(part);
             const KTPoint p(d.m_low, d.m_high);
             if (IsNoValue(p.m_x) || IsNoValue(p.m_y))
                 continue;
-            if (state == kStateAdd) {
+            if (join == PointJoin::Add) {
                 const CPoint a = axes.GraphToDevice(current, 0, 0);
                 const CPoint b = axes.GraphToDevice(p, 0, 0);
                 if (HasPixel(a) && HasPixel(b)) {
@@ -403,8 +394,8 @@ void KTCurvePainter::DrawPointsAndVectors(KTDC& dc)
             }
             drawPoint(p);
             current = p;
-            if (state == kStateAdd)
-                state = kStateStart;
+            if (join == PointJoin::Add)
+                join = PointJoin::Start;
         }
     }
     data.m_domain = kept;

@@ -1,9 +1,12 @@
 #pragma once
 // Small rules shared by the sampler, the point-of-interest searches, the curve analysis and the
-// curve drawing: what counts as "no value", and how a marker is appended to a function's list.
+// curve drawing: what counts as "no value", how a marker is appended to a function's list, and
+// how a list of points and vectors joins its parts.
 
 #include "axes/KTMarkerList.h"
+#include "foundation/KTPoint.h"
 #include "foundation/KTSentinelValues.h"
+#include "platform/CString.h"
 
 #include <cmath>
 
@@ -58,6 +61,31 @@ inline void PlaceMarker(KTMarker& marker, double x, double y)
     }
     marker.m_point.m_x = x;
     marker.m_point.m_y = y;
+}
+
+/// How a part of a list of points and vectors joins the point before it: an operation part "+"
+/// or "-" makes the vector after it start where the last part ended.
+enum class PointJoin { Start, Add, Subtract };
+
+/// The join an operation part's text gives the part after it; any other text keeps `join`.
+inline PointJoin JoinAfterOperation(CString text, PointJoin join)
+{
+    text.Trim();
+    if (text == "+")
+        return PointJoin::Add;
+    if (text == "-")
+        return PointJoin::Subtract;
+    return join;
+}
+
+/// Where a vector (dx, dy) ends: `current` moved by it when added or subtracted, else (dx, dy).
+inline KTPoint VectorTip(PointJoin join, const KTPoint& current, double dx, double dy)
+{
+    if (join == PointJoin::Add)
+        return KTPoint(current.m_x + dx, current.m_y + dy);
+    if (join == PointJoin::Subtract)
+        return KTPoint(current.m_x - dx, current.m_y - dy);
+    return KTPoint(dx, dy);
 }
 
 } // namespace KTCurveValues

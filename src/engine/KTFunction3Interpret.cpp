@@ -302,7 +302,9 @@ void KTFunction3::ConvertTokens(ASTokenList& tokens, int listIndex)
     if (ASTokenList* list = m_data.List(listIndex))
         list->ShareFrom(postfix);
     EvaluationListsChanged();
-    // The relation object follows the equation as typed; it has nothing to rearrange.
+    // The relation object follows the equation as typed; it has nothing to rearrange. Nothing
+    // reads it until the next rearrangement sets it again, so an equation it cannot hold (no
+    // relation sign, more terms than its lists take) loses nothing: no failure to report.
     try {
         m_relation.SetFromTokens(tokens);
     } catch (const KTEntryErrorException&) {

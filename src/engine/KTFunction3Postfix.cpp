@@ -5,70 +5,7 @@
 
 #include "foundation/KTIntStack.h"
 
-#include <cstring>
-
 namespace {
-
-struct NamedKind
-{
-    const char* text;
-    int kind;
-};
-
-constexpr NamedKind kTokenTexts[] = {
-    {"X", ASKind::X},
-    {"Y", ASKind::Y},
-    {"R", ASKind::R},
-    {"T", ASKind::T},
-    {"Q", ASKind::Theta},
-    {"A", ASKind::A},
-    {"B", ASKind::B},
-    {"C", ASKind::C},
-    {"D", ASKind::D},
-    {"M", ASKind::M},
-    {"*", ASKind::Multiply},
-    {"/", ASKind::Divide},
-    {"+", ASKind::Plus},
-    {"-", ASKind::Minus},
-    {"^", ASKind::Power},
-    {"SIN", ASKind::Sin},
-    {"COS", ASKind::Cos},
-    {"TAN", ASKind::Tan},
-    {"ASIN", ASKind::ArcSin},
-    {"ACOS", ASKind::ArcCos},
-    {"ATAN", ASKind::ArcTan},
-    {"ABS", ASKind::Abs},
-    {"GINT", ASKind::Gint},
-    {"(", ASKind::Open},
-    {")", ASKind::Close},
-    {"EXP", ASKind::Exp},
-    {"LN", ASKind::Ln},
-    {"LOG", ASKind::Log},
-    {"SQRT", ASKind::Sqrt},
-    {"SR", ASKind::Sqrt},
-    {",", ASKind::Comma},
-    {"COSH", ASKind::Cosh},
-    {"SINH", ASKind::Sinh},
-    {"TANH", ASKind::Tanh},
-    {"SEC", ASKind::Sec},
-    {"COSEC", ASKind::Cosec},
-    {"COT", ASKind::Cot},
-    {"=", ASKind::Equals},
-    {"P", ASKind::Pi},
-    {"E", ASKind::E},
-    {"F", ASKind::F},
-    {"NORMAL", ASKind::Normal},
-    {">", ASKind::Greater},
-    {"<", ASKind::Less},
-    {";", ASKind::Separator},
-    {":", ASKind::Separator},
-    {">=", ASKind::GreaterEqual},
-    {"<=", ASKind::LessEqual},
-    {"\xB3", ASKind::GreaterEqual},
-    {"\xA3", ASKind::LessEqual},
-    {"\xB9", ASKind::NotEqual},
-    {"\xB1", ASKind::PlusMinus},
-};
 
 bool IsTrigonometric(int kind)
 {
@@ -90,13 +27,7 @@ bool IsTrigonometric(int kind)
 
 int KTFunction3::TokenCode(const CString& text)
 {
-    int kind = 0;
-    for (const NamedKind& entry : kTokenTexts) {
-        if (std::strcmp(entry.text, text.c_str()) == 0) {
-            kind = entry.kind;
-            break;
-        }
-    }
+    const int kind = ASKindOfText(text.c_str(), ASEquationReader);
     if (kind >= ASKind::A && kind <= ASKind::M) {
         m_data.m_usesConstant = 1;
         BYTE* flags[] = {&m_data.m_usesA, &m_data.m_usesB, &m_data.m_usesC, &m_data.m_usesD, &m_data.m_usesM};

@@ -12,6 +12,7 @@
 #include "graph/KTIntegralCalculation.h"
 #include "platform/KTArchive.h"
 #include "platform/KTDC.h"
+#include "platform/KTLogging.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -128,6 +129,7 @@ void KTGraph3::Draw(KTDC& dc, const KTVariableSubstitutions* substitutions)
         DrawFunctions(dc);
     } catch (const std::exception&) {
         // A paint must not throw: what could not be drawn stays undrawn until the next one.
+        KTLogCaught(KTLogGraph(), "drawing the graph");
     }
 }
 

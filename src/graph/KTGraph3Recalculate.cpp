@@ -12,6 +12,7 @@
 #include "graph/KTDerivativeCalculation.h"
 #include "graph/KTIntegralCalculation.h"
 #include "axes/KTUndefined.h"
+#include "platform/KTLogging.h"
 
 #include <algorithm>
 #include <bit>
@@ -221,6 +222,7 @@ void KTGraph3::ComputeDataExtents()
         WidenExtentsAlong(-1.0, atZero);
     } catch (const std::exception&) {
         // Runs inside a paint: the extents keep what they had.
+        KTLogCaught(KTLogGraph(), "finding the extents of the data");
     }
 }
 
@@ -297,6 +299,7 @@ void KTGraph3::Recalculate(const KTVariableSubstitutions* substitutions)
         KTDerivativeCalculation::CalculateAll(m_data.m_derivatives, m_data, substitutions);
     } catch (const std::exception&) {
         // Runs inside a paint: what could not be brought up to date stays as it was.
+        KTLogCaught(KTLogGraph(), "recalculating the graph");
     }
     m_data.m_dirty = 0;
 }

@@ -1,12 +1,13 @@
 #include "platform/KTModule.h"
 
+#include "platform/KTLogging.h"
 #include "platform/KTProgramFolders.h"
 
 #include <QFileInfo>
 #include <QLibrary>
-#include <QStringList>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -26,25 +27,22 @@ std::map<std::string, QString>& Loaded()
 
 } // namespace
 
-QLibrary* KTModule::Load(const char* fileName, const char* builtPath)
+QLibrary* KTModule::Load(const char* fileName)
 {
-    QStringList places;
-    for (const QString& folder : KTProgramFolders::ModuleFolders())
-        places << folder + QLatin1Char('/') + QLatin1String(fileName);
-    if (builtPath)
-        places << QString::fromLocal8Bit(builtPath);
-    for (const QString& place : places) {
-        if (!QFileInfo::exists(place))
-            continue;
-        auto* library = new QLibrary(place);
-        if (library->load()) {
-            const std::lock_guard<std::mutex> lock(LoadedMutex());
-            Loaded()[fileName] = QFileInfo(place).absoluteFilePath();
-            return library;
-        }
-        delete library;
+    const QString place = KTProgramFolders::ModuleFolder() + QLatin1Char('/') + QLatin1String(fileName);
+    if (!QFileInfo::exists(place)) {
+        qCWarning(KTLogPlatform, "the module %s is missing", qUtf8Printable(place));
+        return nullptr;
     }
-    return nullptr;
+    auto library = std::make_unique<QLibrary>(place);
+    if (!library->load()) {
+        qCWarning(KTLogPlatform, "the module %s does not load: %s", qUtf8Printable(place),
+                  qUtf8Printable(library->errorString()));
+        return nullptr;
+    }
+    const std::lock_guard<std::mutex> lock(LoadedMutex());
+    Loaded()[fileName] = QFileInfo(place).absoluteFilePath();
+    return library.release();
 }
 
 QString KTModule::LoadedFile(const char* fileName)

@@ -26,15 +26,28 @@ QString KTProgramFolders::InstalledDataFolder()
     return QStringLiteral(KT_INSTALL_DATA_DIR);
 }
 
-QStringList KTProgramFolders::ModuleFolders()
+namespace {
+
+QString Below(const QString& folder, const QString& relative)
+{
+    return QDir::cleanPath(folder + QLatin1Char('/') + relative);
+}
+
+} // namespace
+
+bool KTProgramFolders::IsInstalled()
+{
+    return QFileInfo(Below(ProgramFolder(), InstalledModuleFolder())).isDir();
+}
+
+QString KTProgramFolders::ModuleFolder()
 {
     const QString program = ProgramFolder();
-    return {QDir::cleanPath(program + QLatin1Char('/') + InstalledModuleFolder()), program};
+    return IsInstalled() ? Below(program, InstalledModuleFolder()) : program;
 }
 
 QString KTProgramFolders::DataFolder()
 {
     const QString program = ProgramFolder();
-    const QString installed = QDir::cleanPath(program + QLatin1Char('/') + InstalledDataFolder());
-    return (QFileInfo(installed).isDir() ? installed : program) + QLatin1Char('/');
+    return (IsInstalled() ? Below(program, InstalledDataFolder()) : program) + QLatin1Char('/');
 }

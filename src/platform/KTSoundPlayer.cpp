@@ -51,12 +51,7 @@ bool KTSoundPlayer::LoadModule()
     if (module.tried)
         return module.play != nullptr;
     module.tried = true;
-#ifdef KT_SOUND_MODULE_PATH
-    const char* built = KT_SOUND_MODULE_PATH;
-#else
-    const char* built = nullptr;
-#endif
-    QLibrary* library = KTModule::Load(ModuleName, built);
+    QLibrary* library = KTModule::Load(ModuleName);
     if (!library)
         return false;
     module.hasOutput = reinterpret_cast<HasOutputFunction>(library->resolve("KTSoundModuleHasOutput"));

@@ -4,6 +4,7 @@
 #include "foundation/KTBrushSelector.h"
 #include "foundation/KTPenSelector.h"
 #include "platform/KTDC.h"
+#include "platform/KTLogging.h"
 #include "foundation/KTVariableSubstitutions.h"
 #include "typeset/KTEDepthGuard.h"
 #include "typeset/KTEOptions.h"
@@ -525,6 +526,7 @@ void KTEEquation::SubstituteVariables(const KTVariableSubstitutions& table)
         Substitute(m_tokens, table, m_pool);
     } catch (...) {
         // Out of memory: the variables that were not replaced stay as typed.
+        KTLogCaught(KTLogTypeset(), "replacing the variables of an equation");
     }
     m_tokens.MarkChanged();
     m_extentDirty = 1;
@@ -669,6 +671,7 @@ KTEExtent KTEEquation::GetExtent(KTDC* dc, const KTEOptions& options)
         }
     } catch (...) {
         // Out of memory while measuring: report the last good box.
+        KTLogCaught(KTLogTypeset(), "measuring an equation");
     }
     return m_extent;
 }
@@ -713,6 +716,7 @@ void KTEEquation::Draw(KTDC* dc, int x, int y, const KTEOptions& options)
         m_tokens.Draw(dc, x + dx, y + dy, options, m_pool);
     } catch (...) {
         // Out of memory in a paint: what was drawn stays; the context is restored below.
+        KTLogCaught(KTLogTypeset(), "drawing an equation");
     }
     dc->RestoreDC(saved);
 }

@@ -3,6 +3,8 @@
 // (so that no test blocks on a modal loop), DoModal itself, the first show initialising the
 // controls for dialogs opened by show() as well as by DoModal, and the typeset previews.
 
+#include "platform/KTLogging.h"
+
 #include <QDialog>
 #include <QPainter>
 #include <QRect>
@@ -82,6 +84,7 @@ protected:
             QPainter painter(device);
             paint(painter);
         } catch (...) {
+            KTLogCaught(KTLogUi(), "painting a dialog's preview");
         }
     }
 

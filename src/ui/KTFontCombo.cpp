@@ -1,5 +1,7 @@
 #include "ui/KTFontCombo.h"
 
+#include "platform/KTLogging.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFontDatabase>
@@ -41,6 +43,7 @@ public:
                               (option.state & QStyle::State_HasFocus) != 0, false);
             painter->restore();
         } catch (...) {
+            KTLogCaught(KTLogUi(), "drawing an entry of the font list");
         }
     }
 
@@ -250,6 +253,7 @@ void KTFontCombo::paintEvent(QPaintEvent*)
         DrawItem(painter, edit, currentIndex(), false, false, true);
         painter.restore();
     } catch (...) {
+        KTLogCaught(KTLogUi(), "painting the font list");
     }
 }
 

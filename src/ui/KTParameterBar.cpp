@@ -5,6 +5,7 @@
 #include "foundation/KTNumberTexts.h"
 #include "platform/KTBrush.h"
 #include "platform/KTDC.h"
+#include "platform/KTLogging.h"
 #include "ui/KTImageButton.h"
 #include "ui/KTMemDC.h"
 #include "ui/KTSpinButtonCtrl.h"
@@ -328,6 +329,7 @@ void KTParameterBar::paintEvent(QPaintEvent*)
         mem.SelectStockObject(KTStockObject::SystemFont);
     } catch (...) {
         // A paint that cannot finish leaves the panel as it was; the next paint tries again.
+        KTLogCaught(KTLogUi(), "painting a constant's panel");
     }
     drawFrame(&painter);
 }

@@ -1,5 +1,7 @@
 #include "ui/KTStyleComboBox.h"
 
+#include "platform/KTLogging.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QPainter>
@@ -64,6 +66,7 @@ public:
             m_owner->DrawItem(*painter, option.rect, index.data(Qt::UserRole).toInt(), selected, focused);
             painter->restore();
         } catch (...) {
+            KTLogCaught(KTLogUi(), "drawing an entry of a style list");
         }
     }
 
@@ -255,5 +258,6 @@ void KTStyleComboBox::paintEvent(QPaintEvent*)
         DrawItem(painter, edit, itemData(index).toInt(), false, hasFocus());
         painter.restore();
     } catch (...) {
+        KTLogCaught(KTLogUi(), "painting a style list");
     }
 }

@@ -29,18 +29,12 @@
 
 #include <functional>
 
+using kttest::Settle;
 using kttest::ToQ;
 
 namespace {
 
 const KTG300App::StartOptions kLocal{false, false};
-
-void Settle()
-{
-    QTest::qWait(30);
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
 
 std::filesystem::path SaveWithRect(const kttest::TempDir& dir, const char* name, int variant,
                                    const CRect& rect)
@@ -65,7 +59,7 @@ struct TwoDocuments
         EXPECT_TRUE(app.InitInstance({ToQ(first)}, kLocal));
         frame = app.GetMainWnd();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
-        Settle();
+        Settle(30);
     }
 
     // The documents whose windows show the modified marker, by their titles.
@@ -86,7 +80,7 @@ struct TwoDocuments
         ASSERT_NE(action, nullptr);
         ASSERT_TRUE(action->isEnabled()) << id;
         action->trigger();
-        Settle();
+        Settle(30);
     }
 
     kttest::TempDir dir;
@@ -101,7 +95,7 @@ TEST(CChildFrame, LookingAtDocumentsAndArrangingTheirWindowsModifiesNone)
 {
     TwoDocuments w;
     ASSERT_NE(w.frame->OpenDocumentFile(ToQ(w.second)), nullptr);
-    Settle();
+    Settle(30);
     ASSERT_EQ(w.frame->Children().size(), 2);
     EXPECT_EQ(w.Modified(), "");
 
@@ -125,7 +119,7 @@ TEST(CChildFrame, LookingAtDocumentsAndArrangingTheirWindowsModifiesNone)
     }
     // Opening a file again only activates its window.
     ASSERT_NE(w.frame->OpenDocumentFile(ToQ(w.first)), nullptr);
-    Settle();
+    Settle(30);
     EXPECT_EQ(w.Modified(), "");
 
     // Exit asks nothing: nothing was changed.
@@ -138,14 +132,14 @@ TEST(CChildFrame, ResizingTheMainWindowModifiesTheDocumentItShows)
 {
     TwoDocuments w;
     ASSERT_NE(w.frame->OpenDocumentFile(ToQ(w.second)), nullptr);
-    Settle();
+    Settle(30);
     CChildFrame* shown = w.frame->ActiveChild();
     ASSERT_TRUE(shown->isMaximized());
     // A moment later the user drags the main window's border: the maximised document's window
     // grows with it.
     QTest::qWait(600);
     w.frame->resize(w.frame->size() + QSize(60, 40));
-    Settle();
+    Settle(30);
     EXPECT_EQ(w.Modified(), "second.kt3");
 }
 
@@ -153,7 +147,7 @@ TEST(CChildFrame, ResizingADocumentWindowByItsBorderModifiesThatDocument)
 {
     TwoDocuments w;
     ASSERT_NE(w.frame->OpenDocumentFile(ToQ(w.second)), nullptr);
-    Settle();
+    Settle(30);
     w.Trigger(KTCommand::WindowTile);
     ASSERT_EQ(w.Modified(), "");
     CChildFrame* child = w.frame->Children().front();
@@ -174,7 +168,7 @@ TEST(CChildFrame, ResizingADocumentWindowByItsBorderModifiesThatDocument)
     for (int i = 1; i <= 5; ++i)
         moveTo(corner - QPoint(8 * i, 6 * i));
     QTest::mouseRelease(w.frame, Qt::LeftButton, {}, corner - QPoint(40, 30));
-    Settle();
+    Settle(30);
     ASSERT_NE(child->size(), before);
     EXPECT_EQ(w.Modified(), child->Document().GetTitle().toStdString());
 }
@@ -193,7 +187,7 @@ TEST(CChildFrame, TiledWindowsFillTheAreaAndCascadedOnesEachKeepMostOfItOneTitle
     for (const auto& size : sizes) {
         SCOPED_TRACE(size.name);
         w.frame->resize(size.frame);
-        Settle();
+        Settle(30);
         // Tiled: side by side, together as large as the area, none over another.
         const std::string before = w.Modified();
         w.Trigger(KTCommand::WindowTile);
@@ -266,7 +260,7 @@ TEST(CChildFrame, TheMainWindowShowsTheActiveDocumentsModifiedMarkerAfterEveryWi
     const auto modifyByKey = [&] {
         // An arrow key moves the visible range: the user's change of the active document.
         QTest::keyClick(&w.frame->ActiveChild()->View(), Qt::Key_Up);
-        Settle();
+        Settle(30);
     };
     const struct
     {
@@ -294,7 +288,7 @@ TEST(CChildFrame, TheMainWindowShowsTheActiveDocumentsModifiedMarkerAfterEveryWi
     };
     for (const auto& step : steps) {
         step.run();
-        Settle();
+        Settle(30);
         CChildFrame* active = w.frame->ActiveChild();
         ASSERT_NE(active, nullptr) << step.step;
         const QString title = active->Document().GetTitle();

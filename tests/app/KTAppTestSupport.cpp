@@ -1,10 +1,20 @@
 #include "KTAppTestSupport.h"
 
+#include "app/KTG300View.h"
 #include "app/KTLegacyFileReader.h"
 #include "engine/KTFunction3.h"
 #include "graph/KTGraph3.h"
+#include "platform/KTDC.h"
+#include "support/KTTestSupport.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <cstdlib>
 #include <cstring>
+#include <random>
 
 namespace kttest {
 
@@ -177,6 +187,52 @@ std::vector<std::uint8_t> WriteLegacyFile(const LegacyDocument& d)
 QString ToQ(const std::filesystem::path& path)
 {
     return QString::fromStdString(path.string());
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
+}
+
+void PaintView(KTG300View& view)
+{
+    QImage image(view.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    KTDC dc(&image);
+    view.OnDraw(dc);
+}
+
+std::vector<ForeignFile> ForeignFiles()
+{
+    QImage image(16, 12, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const std::string text = "y=x^2\nMy notes for Tuesday's lesson.\n";
+    std::mt19937 random(11);
+    std::vector<std::uint8_t> noise(700);
+    for (auto& b : noise)
+        b = static_cast<std::uint8_t>(random());
+    return {{"foreign-png.kt3", std::vector<std::uint8_t>(png.begin(), png.end())},
+            {"foreign-text.kt3", std::vector<std::uint8_t>(text.begin(), text.end())},
+            {"foreign-random.kt3", noise},
+            {"foreign-empty.kt3", {}}};
+}
+
+TemporaryHome::TemporaryHome()
+{
+    if (!m_home.isValid())
+        return;
+    const QByteArray root = m_home.path().toUtf8();
+    setenv("HOME", root.constData(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
+    setenv("XDG_RUNTIME_DIR", (root + "/runtime").constData(), 1);
+    QDir(m_home.path()).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(m_home.path() + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 } // namespace kttest

@@ -5,6 +5,9 @@
 #include "app/KTG300Doc.h"
 
 #include <QString>
+#include <QTemporaryDir>
+
+class KTG300View;
 
 #include <cstdint>
 #include <filesystem>
@@ -63,5 +66,40 @@ struct LegacyDocument
 std::vector<std::uint8_t> WriteLegacyFile(const LegacyDocument& document);
 
 QString ToQ(const std::filesystem::path& path);
+
+/// A file of the bytes, replacing what was there.
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+/// The size of the view the example documents are made and opened at.
+constexpr int kExampleWidth = 820;
+constexpr int kExampleHeight = 560;
+
+/// Paints the view once into a white image of its size, so that its axes are laid out.
+void PaintView(KTG300View& view);
+
+struct ForeignFile
+{
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+};
+
+/// Files a user may give the ".kt3" name that are no graphs: a picture, a note, noise, nothing.
+std::vector<ForeignFile> ForeignFiles();
+
+/// Every per-user folder (settings, recent files, desktop entries, the instance socket) inside a
+/// fresh temporary home while it lives, so that nothing run touches the user's own files. Made
+/// before the application object.
+class TemporaryHome
+{
+public:
+    TemporaryHome();
+    TemporaryHome(const TemporaryHome&) = delete;
+    TemporaryHome& operator=(const TemporaryHome&) = delete;
+
+    bool IsValid() const { return m_home.isValid(); }
+
+private:
+    QTemporaryDir m_home;
+};
 
 } // namespace kttest

@@ -1,5 +1,7 @@
 #include "app/KTApplication.h"
 
+#include "support/KTTestSupport.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -40,7 +42,10 @@ TEST(KTApplication, AnExceptionFromAHandlerStopsAtTheEventLoop)
     ASSERT_NE(dynamic_cast<KTApplication*>(QCoreApplication::instance()), nullptr);
     ThrowingObject object;
     QEvent event(QEvent::User);
+    const kttest::LogRecorder log;
     EXPECT_FALSE(QCoreApplication::sendEvent(&object, &event));
+    // The failure leaves a trace.
+    EXPECT_TRUE(log.Holds("ktgraph3.app", "an event handler failed: handler fault"));
     // The application goes on delivering events afterwards.
     QEvent again(QEvent::User);
     EXPECT_FALSE(QCoreApplication::sendEvent(&object, &again));

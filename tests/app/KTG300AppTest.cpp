@@ -49,17 +49,12 @@
 #include <thread>
 #include <tuple>
 
+using kttest::Settle;
 using kttest::ToQ;
 
 namespace {
 
 const KTG300App::StartOptions kLocal{false, false};
-
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
 
 // Each test starts from an empty settings folder.
 void ClearSettings()

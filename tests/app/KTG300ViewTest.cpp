@@ -23,6 +23,8 @@
 
 #include <functional>
 
+using kttest::Settle;
+
 namespace {
 
 void SetFunctions(KTG300Doc& document, std::initializer_list<const char*> equations)
@@ -48,12 +50,6 @@ void SaveForInspection(const QImage& image, const char* name)
     const QByteArray folder = qgetenv("KT_TEST_IMAGES");
     if (!folder.isEmpty())
         image.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name));
-}
-
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
 }
 
 } // namespace

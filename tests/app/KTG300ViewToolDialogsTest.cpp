@@ -13,6 +13,7 @@
 #include "ui/KTAnnotateEditDlg.h"
 #include "ui/KTDerivativeDlg.h"
 #include "ui/KTIntegralDlg.h"
+#include "ui/KTDialogTestSupport.h"
 #include "ui/KTLineStyleComboBox.h"
 
 #include <QCheckBox>
@@ -23,8 +24,6 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace {
 
@@ -38,19 +37,8 @@ void Prepare(KTG300Doc& document)
     document.Graph().ComputeDataExtents();
 }
 
-/// Sets a modal hook for the length of a test.
-template <typename Dialog> struct Answer
-{
-    explicit Answer(std::function<int(Dialog&)> hook) : previous(Dialog::SetModalHook(std::move(hook))) {}
-    ~Answer() { Dialog::SetModalHook(std::move(previous)); }
-    typename Dialog::ModalHook previous;
-};
-
-template <typename Dialog> int PressOk(Dialog& dialog)
-{
-    dialog.OkButton()->click();
-    return dialog.result();
-}
+using kttest::HookScope;
+using kttest::PressOk;
 
 KTIntegralFunction& AddSelectedIntegral(KTG300Doc& document, int first, int second)
 {
@@ -72,7 +60,7 @@ TEST(KTG300ViewToolDialogs, IntegralCommandAddsTheIntegral)
     KTG300Doc document;
     Prepare(document);
     KTG300View view(document);
-    const Answer<KTIntegralDlg> answer([](KTIntegralDlg& d) {
+    const HookScope<KTIntegralDlg> answer([](KTIntegralDlg& d) {
         d.LowerEdit()->setText(QStringLiteral("0"));
         d.UpperEdit()->setText(QStringLiteral("2"));
         d.SecondList()->setCurrentIndex(3);
@@ -100,7 +88,7 @@ TEST(KTG300ViewToolDialogs, IntegralCommandReplacesTheSelectedOneInTheYAxisMode)
     Prepare(document);
     AddSelectedIntegral(document, 0, 1);
     KTG300View view(document);
-    const Answer<KTIntegralDlg> answer([](KTIntegralDlg& d) {
+    const HookScope<KTIntegralDlg> answer([](KTIntegralDlg& d) {
         EXPECT_EQ(d.m_second, 1);
         d.SecondList()->setCurrentIndex(1);
         d.FirstList()->setCurrentIndex(1);
@@ -121,7 +109,7 @@ TEST(KTG300ViewToolDialogs, ChoosingTheXAxisKeepsTheSelectedIntegral)
     Prepare(document);
     AddSelectedIntegral(document, 0, 1);
     KTG300View view(document);
-    const Answer<KTIntegralDlg> answer([](KTIntegralDlg& d) {
+    const HookScope<KTIntegralDlg> answer([](KTIntegralDlg& d) {
         d.SecondList()->setCurrentIndex(0);
         return PressOk(d);
     });
@@ -143,7 +131,7 @@ TEST(KTG300ViewToolDialogs, DeleteRemovesTheSelectedIntegralCancelChangesNothing
     document.m_integralIndex = 1;
     KTG300View view(document);
     {
-        const Answer<KTIntegralDlg> answer([](KTIntegralDlg& d) {
+        const HookScope<KTIntegralDlg> answer([](KTIntegralDlg& d) {
             d.LowerEdit()->setText(QStringLiteral("5"));
             d.CancelButton()->click();
             return d.result();
@@ -154,7 +142,7 @@ TEST(KTG300ViewToolDialogs, DeleteRemovesTheSelectedIntegralCancelChangesNothing
     EXPECT_EQ(document.Graph().Data().m_integrals.GetAt(1).m_lowerText, CString("0"));
     EXPECT_FALSE(document.IsModified());
 
-    const Answer<KTIntegralDlg> answer([](KTIntegralDlg& d) {
+    const HookScope<KTIntegralDlg> answer([](KTIntegralDlg& d) {
         d.DeleteButton()->click();
         return d.result();
     });
@@ -173,7 +161,7 @@ TEST(KTG300ViewToolDialogs, TangentCommandAddsATangentWithThePen)
     KTG300Doc document;
     Prepare(document);
     KTG300View view(document);
-    const Answer<KTDerivativeDlg> answer([](KTDerivativeDlg& d) {
+    const HookScope<KTDerivativeDlg> answer([](KTDerivativeDlg& d) {
         // A new tangent shows the default pen: 0.25 pt, solid.
         EXPECT_EQ(d.WeightCombo()->currentText(), QString("0.25pt"));
         d.FunctionList()->setCurrentIndex(1);
@@ -209,7 +197,7 @@ TEST(KTG300ViewToolDialogs, TangentCommandEditsAndDeletesTheSelectedTangent)
     list.m_selectedIndex = 0;
     KTG300View view(document);
     {
-        const Answer<KTDerivativeDlg> answer([](KTDerivativeDlg& d) {
+        const HookScope<KTDerivativeDlg> answer([](KTDerivativeDlg& d) {
             EXPECT_EQ(d.WeightCombo()->currentText(), QString("1.5pt"));
             EXPECT_EQ(d.StylePicker()->GetSelectedData(), KTLineStyleDash);
             EXPECT_EQ(d.ColourButton()->GetColor(), 0x00FF00u);
@@ -223,7 +211,7 @@ TEST(KTG300ViewToolDialogs, TangentCommandEditsAndDeletesTheSelectedTangent)
     EXPECT_EQ(list.GetAt(0).m_xText, CString("-2"));
     EXPECT_EQ(list.GetAt(0).m_pen.StyleNumber(), KTLineStyleDash);
 
-    const Answer<KTDerivativeDlg> answer([](KTDerivativeDlg& d) {
+    const HookScope<KTDerivativeDlg> answer([](KTDerivativeDlg& d) {
         d.DeleteButton()->click();
         return d.result();
     });
@@ -238,7 +226,7 @@ TEST(KTG300ViewToolDialogs, SetAsDefaultReachesTheApplicationsDefaultsOnOk)
     KTG300Doc document;
     Prepare(document);
     KTG300View view(document);
-    const Answer<KTIntegralDlg> answer([](KTIntegralDlg& d) {
+    const HookScope<KTIntegralDlg> answer([](KTIntegralDlg& d) {
         d.ShadeButton()->SetColor(0x654321);
         d.SetAsDefaultButton()->click();
         return PressOk(d);
@@ -264,7 +252,7 @@ TEST(KTG300ViewToolDialogs, EditAnnotationRunsTheEditDialog)
     EXPECT_FALSE(view.EditAnnotationAt(-1));
     EXPECT_FALSE(document.IsModified());
 
-    const Answer<KTAnnotateEditDlg> answer([](KTAnnotateEditDlg& d) {
+    const HookScope<KTAnnotateEditDlg> answer([](KTAnnotateEditDlg& d) {
         d.TextEdit()->setPlainText(QStringLiteral("Vertex"));
         return PressOk(d);
     });

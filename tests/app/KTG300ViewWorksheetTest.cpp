@@ -31,13 +31,9 @@
 #include <memory>
 #include <vector>
 
-namespace {
+using kttest::Settle;
 
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
+namespace {
 
 /// Writes the picture into the folder "worksheet" beside the test program, for a person to look at.
 void SavePicture(const QImage& picture, const char* name)

@@ -51,6 +51,8 @@
 #include <functional>
 #include <utility>
 
+using kttest::Settle;
+
 namespace {
 
 const KTG300App::StartOptions kLocal{false, false, false};
@@ -82,12 +84,6 @@ public:
 private:
     typename Dialog::ModalHook::Hook m_previous;
 };
-
-void Settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
 
 /// Runs the event loop until the condition holds or two seconds have passed.
 template <typename Condition> bool WaitFor(Condition condition)

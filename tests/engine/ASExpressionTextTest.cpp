@@ -107,6 +107,37 @@ TEST_F(ASExpressionTextTest, UnknownTokensThrowWithTheirPosition)
     EXPECT_EQ(ASExpressionText::TokenKind("cosec"), ASKind::Cosec);
 }
 
+// The two readers share one table; the texts only a typed equation holds, and the guillemets
+// only the algebra writes, are known to one reader alone.
+TEST(ASTokenTexts, EachReaderKnowsItsOwnTexts)
+{
+    const struct
+    {
+        const char* text;
+        ASTokenKind algebra;
+        ASTokenKind equation;
+    } rows[] = {
+        {"X", ASKind::X, ASKind::X},
+        {"SR", ASKind::Sqrt, ASKind::Sqrt},
+        {"\xB3", ASKind::GreaterEqual, ASKind::GreaterEqual},
+        {"M", 0, ASKind::M},
+        {",", 0, ASKind::Comma},
+        {":", 0, ASKind::Separator},
+        {">=", 0, ASKind::GreaterEqual},
+        {"<=", 0, ASKind::LessEqual},
+        {"\xB9", 0, ASKind::NotEqual},
+        {"\xB1", 0, ASKind::PlusMinus},
+        {"\xAB", ASKind::OpenGuillemet, 0},
+        {"\xBB", ASKind::CloseGuillemet, 0},
+        {"sin", 0, 0},
+        {"SINX", 0, 0},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(ASKindOfText(row.text, ASAlgebraReader), row.algebra) << row.text;
+        EXPECT_EQ(ASKindOfText(row.text, ASEquationReader), row.equation) << row.text;
+    }
+}
+
 TEST_F(ASExpressionTextTest, DecimalCommaLocale)
 {
     KTLocale::Override(',', ';', 49);

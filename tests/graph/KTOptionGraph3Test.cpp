@@ -9,13 +9,13 @@
 #include "support/KTArchiveBytes.h"
 #include "support/KTTestSupport.h"
 
-#include <QByteArray>
+#include "KTOptionGraph3TestSupport.h"
+
 #include <QLocale>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -23,42 +23,9 @@ using namespace kttest::bytes;
 
 namespace {
 
+using kttest::ChangedGraphOptions;
 using kttest::LocaleScope;
-
-/// A record with a different value in every kind of member, nested records included.
-KTOptionGraph3 Changed()
-{
-    KTOptionGraph3 options;
-    options.m_autoScale.m_value = 1;
-    options.m_functions[3].m_pen.m_value = KTLogPen(1, 0x10001, RGB(1, 2, 3), 35.25);
-    options.m_functions[9].m_vAsym.m_value = 0;
-    options.m_axes.m_showGrid.m_value = 1;
-    options.m_axes.m_xMinShowS.SetValue("-2pi");
-    options.m_annotation.m_anchorGap.m_value = 77;
-    options.m_derivative.m_pen.m_value.m_color = RGB(0, 128, 0);
-    options.m_integral.m_showArea.m_value = 0;
-    options.m_integral.m_brush.m_value = KTLogBrush(1, 2, RGB(7, 8, 9), 3);
-    options.m_frOnly.m_value = 0;
-    options.m_frAgree.m_value = 0;
-    options.m_frBrush.m_value = KTLogBrush(0, 3, RGB(4, 5, 6), 0);
-    options.m_frDivisions.m_value = 123;
-    options.m_frSolid.m_value = 0;
-    options.m_frPixel.m_value = RGB(9, 9, 9);
-    options.m_replacePlusMinusOnDisplay.m_value = 0;
-    options.m_allowPreferenceChanges.m_value = 0;
-    options.m_rightClickOnAxes.m_value = 1;
-    options.m_poi.m_name[2].SetValue("Flat");
-    options.m_msgArea.SetValue("Fl\xE4"
-                               "che = ");
-    options.m_dpArea.m_value = 7;
-    options.m_msgyAxis.SetValue(" (Y)");
-    options.m_msgDeriv1.SetValue("d1");
-    options.m_msgDeriv2.SetValue("d2");
-    options.m_msgRightClick.SetValue("right");
-    options.m_msgNegativeArm.SetValue(" (-)");
-    options.m_msgPositiveArm.SetValue(" (+)");
-    return options;
-}
+using kttest::SettingsText;
 
 KTOptionStore StoreAt(const kttest::TempDir& dir, const char* name)
 {
@@ -66,15 +33,6 @@ KTOptionStore StoreAt(const kttest::TempDir& dir, const char* name)
     store.m_location = 4; // keeps the path set here
     store.SetPath(dir.Folder() + name);
     return store;
-}
-
-/// The settings text the record writes into an empty store.
-std::string SettingsText(KTOptionGraph3 options, bool writeDefaults)
-{
-    KTOptionStore store;
-    store.m_location = 4;
-    options.SaveSettings(store, writeDefaults);
-    return store.ToText();
 }
 
 } // namespace
@@ -233,7 +191,7 @@ TEST(KTOptionGraph3, SettingsRoundTrip)
     const LocaleScope english;
     const kttest::TempDir dir;
     KTOptionStore writer = StoreAt(dir, "g.ini");
-    KTOptionGraph3 changed = Changed();
+    KTOptionGraph3 changed = ChangedGraphOptions();
     changed.SaveSettings(writer, false);
     writer.Write();
     EXPECT_EQ(writer.GetValue("Graph", "FRDivisions"), "123");
@@ -265,12 +223,12 @@ TEST(KTOptionGraph3, WritingDefaultsThenLoadingGivesEveryDefault)
     const LocaleScope english;
     const kttest::TempDir dir;
     KTOptionStore store = StoreAt(dir, "d.ini");
-    Changed().SaveSettings(store, true);
+    ChangedGraphOptions().SaveSettings(store, true);
     store.Write();
-    EXPECT_EQ(SettingsText(Changed(), true), SettingsText(KTOptionGraph3(), false));
+    EXPECT_EQ(SettingsText(ChangedGraphOptions(), true), SettingsText(KTOptionGraph3(), false));
 
     KTOptionStore reader = StoreAt(dir, "d.ini");
-    KTOptionGraph3 loaded = Changed();
+    KTOptionGraph3 loaded = ChangedGraphOptions();
     loaded.LoadSettings(reader);
     EXPECT_EQ(SettingsText(loaded, false), SettingsText(KTOptionGraph3(), false));
     EXPECT_EQ(loaded.m_msgArea.m_value, "Area  =  ");
@@ -351,7 +309,7 @@ TEST(KTOptionGraph3, ArchiveOrderOfTheSwitchesDiffersFromTheSettingsOrder)
 
 TEST(KTOptionGraph3, ArchiveRoundTripAndAssignment)
 {
-    KTOptionGraph3 changed = Changed();
+    KTOptionGraph3 changed = ChangedGraphOptions();
     const Bytes bytes = Stored(changed);
     KTOptionGraph3 loaded;
     EXPECT_EQ(Load(loaded, bytes), 0u);
@@ -367,7 +325,7 @@ TEST(KTOptionGraph3, ArchiveRoundTripAndAssignment)
 
 TEST(KTOptionGraph3, AFaultyArchiveIsALoadErrorAndChangesNothing)
 {
-    const Bytes good = Stored(*std::make_unique<KTOptionGraph3>(Changed()));
+    const Bytes good = Stored(*std::make_unique<KTOptionGraph3>(ChangedGraphOptions()));
     auto replaced = [&](const std::string& from, const std::string& to) {
         Bytes bytes = good;
         const auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
@@ -411,27 +369,4 @@ TEST(KTOptionGraph3, AFaultyArchiveIsALoadErrorAndChangesNothing)
         EXPECT_TRUE(failed) << length;
         EXPECT_EQ(Stored(options), before) << length;
     }
-}
-
-TEST(KTOptionGraph3, WritesTheSettingsSeedsWhenAsked)
-{
-    // The settings-file fuzzer's seeds: files the program writes, and files a person or another
-    // program may have left in their place.
-    const QByteArray root = qgetenv("KT_WRITE_SAMPLES");
-    if (root.isEmpty())
-        GTEST_SKIP() << "set KT_WRITE_SAMPLES to the repository's folder to write them";
-    const std::filesystem::path folder =
-        std::filesystem::path(root.constData()) / "tests/data/graph/settings";
-    std::filesystem::create_directories(folder);
-    KTOptionGraph3 factory;
-    factory.SetDefaults();
-    const std::string defaults = SettingsText(factory, true);
-    kttest::WriteFileBytes(folder / "factory-defaults.ini", defaults);
-    kttest::WriteFileBytes(folder / "changed.ini", SettingsText(Changed(), false));
-    kttest::WriteFileBytes(folder / "cut-in-a-line.ini", defaults.substr(0, defaults.size() / 2 + 7));
-    kttest::WriteFileBytes(folder / "empty.ini", "");
-    kttest::WriteFileBytes(folder / "odd-lines.ini",
-                           "no equals sign\n[Axes]\r\nxMaxShowS=\r\nxMaxShowS=1e400\n[Axes\n=no key\n"
-                           "[]\nShowGrid=-7\r\r\n[Axes]x]\nAxisFont=1,2,3\nAngleSystem=99999999999999\n"
-                           "[Integral]\nBrush=,,,\n[Derivative]\nPen=1;2;3;4\n\n\r\n[Graph]\nAutoScale=yes");
 }

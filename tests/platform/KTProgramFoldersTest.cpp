@@ -1,5 +1,6 @@
-// Where the program looks for its modules and its data: the installed folders first, found from
-// the program file's own place, then the program's folder.
+// Where the program looks for its modules and its data: an installed program in the installed
+// folders, found from the program file's own place; a program of the build tree (this test) in its
+// own folder only. scripts/install-check.sh checks an installed program.
 
 #include "platform/KTProgramFolders.h"
 
@@ -8,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(KTProgramFolders, TheInstalledModuleFolderComesBeforeTheProgramsOwn)
+TEST(KTProgramFolders, AProgramOfTheBuildTreeLooksOnlyInItsOwnFolder)
 {
     const QString program = KTProgramFolders::ProgramFolder();
     EXPECT_TRUE(QFileInfo(program + QStringLiteral("/platform_tests")).exists()) << program.toStdString();
@@ -16,11 +17,10 @@ TEST(KTProgramFolders, TheInstalledModuleFolderComesBeforeTheProgramsOwn)
     EXPECT_TRUE(KTProgramFolders::InstalledModuleFolder().startsWith(QStringLiteral("../")));
     EXPECT_TRUE(KTProgramFolders::InstalledModuleFolder().endsWith(QStringLiteral("/ktgraph3")));
     EXPECT_EQ(KTProgramFolders::InstalledDataFolder(), QStringLiteral("../share/ktgraph3"));
-    const QStringList folders = KTProgramFolders::ModuleFolders();
-    ASSERT_EQ(folders.size(), 2);
-    EXPECT_EQ(folders[0],
-              QDir::cleanPath(program + QLatin1Char('/') + KTProgramFolders::InstalledModuleFolder()));
-    EXPECT_EQ(folders[1], program);
-    // A program of the build tree has no installed data folder: its data lies beside it.
+    // A program of the build tree has no installed module folder: its modules and data lie beside it.
+    EXPECT_FALSE(QFileInfo::exists(
+        QDir::cleanPath(program + QLatin1Char('/') + KTProgramFolders::InstalledModuleFolder())));
+    EXPECT_FALSE(KTProgramFolders::IsInstalled());
+    EXPECT_EQ(KTProgramFolders::ModuleFolder(), program);
     EXPECT_EQ(KTProgramFolders::DataFolder(), program + QLatin1Char('/'));
 }

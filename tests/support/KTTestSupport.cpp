@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTest>
 
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +25,43 @@ MessageBoxRecorder::MessageBoxRecorder(int answer)
 MessageBoxRecorder::~MessageBoxRecorder()
 {
     KTSetMessageBoxHandler({});
+}
+
+namespace {
+
+LogRecorder*& CurrentRecorder()
+{
+    static LogRecorder* recorder = nullptr;
+    return recorder;
+}
+
+} // namespace
+
+LogRecorder::LogRecorder()
+{
+    CurrentRecorder() = this;
+    m_previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type == QtDebugMsg || type == QtInfoMsg)
+                return;
+            const QString category = context.category ? QString::fromLatin1(context.category) : QString();
+            CurrentRecorder()->m_messages.push_back(category + QStringLiteral(": ") + text);
+        });
+}
+
+LogRecorder::~LogRecorder()
+{
+    qInstallMessageHandler(m_previous);
+    CurrentRecorder() = nullptr;
+}
+
+bool LogRecorder::Holds(const char* category, const char* text) const
+{
+    const QString prefix = QString::fromLatin1(category) + QStringLiteral(": ");
+    for (const QString& message : m_messages)
+        if (message.startsWith(prefix) && message.contains(QString::fromLatin1(text)))
+            return true;
+    return false;
 }
 
 LocaleScope::LocaleScope(char decimal, char list, int country)
@@ -57,6 +95,14 @@ TempDir::~TempDir()
 CString TempDir::Folder() const
 {
     return CString(m_path.string() + "/");
+}
+
+void Settle(int waitMs)
+{
+    if (waitMs > 0)
+        QTest::qWait(waitMs);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
 }
 
 std::filesystem::path DataDir()

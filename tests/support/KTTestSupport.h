@@ -4,6 +4,7 @@
 #include "platform/CString.h"
 
 #include <QImage>
+#include <QtGlobal>
 #include <QString>
 
 #include <filesystem>
@@ -31,6 +32,25 @@ public:
 
 private:
     std::vector<RecordedMessageBox> m_boxes;
+};
+
+/// Records every warning and worse logged while it lives, each as "category: text"; the messages
+/// go nowhere else meanwhile. One at a time.
+class LogRecorder
+{
+public:
+    LogRecorder();
+    ~LogRecorder();
+    LogRecorder(const LogRecorder&) = delete;
+    LogRecorder& operator=(const LogRecorder&) = delete;
+
+    const std::vector<QString>& Messages() const { return m_messages; }
+    /// True when a message of the category ("ktgraph3.app") holds `text`.
+    bool Holds(const char* category, const char* text) const;
+
+private:
+    std::vector<QString> m_messages;
+    QtMessageHandler m_previous = nullptr;
 };
 
 /// Pins the user's separators and country while it lives; the system's come back afterwards.
@@ -64,6 +84,10 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+/// Lets the event loop deliver what is queued, five rounds deep (a posted event or a zero timer
+/// that posts another), after first waiting `waitMs` on it for timers due later.
+void Settle(int waitMs = 0);
 
 /// Folder of the test data files (tests/data).
 std::filesystem::path DataDir();

@@ -5,23 +5,11 @@
 #include <QSlider>
 
 #include "support/KTTestSupport.h"
+#include "ui/KTDialogTestSupport.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// Installs a hook for one test and restores the previous one.
-struct HookScope
-{
-    explicit HookScope(KTAnimationDlg::ModalHook hook)
-        : previous(KTAnimationDlg::SetModalHook(std::move(hook)))
-    {
-    }
-    ~HookScope() { KTAnimationDlg::SetModalHook(std::move(previous)); }
-    KTAnimationDlg::ModalHook previous;
-};
-
-} // namespace
+using HookScope = kttest::HookScope<KTAnimationDlg>;
 
 TEST(KTAnimationDlg, ConstructionDefaultsShowInTheControls)
 {

@@ -21,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -30,6 +29,7 @@ namespace {
 
 using kttest::Interpret;
 using kttest::Items;
+using kttest::PressOk;
 
 /// Explicit functions in slots 1, 3 and 4; polar, parametric and empty slots around them.
 void FillGraph(KTGraph3& graph)
@@ -38,27 +38,17 @@ void FillGraph(KTGraph3& graph)
 }
 
 std::unique_ptr<KTDerivativeDlg> RunDialog(KTGraph3* graph, KTOptionDerivative* defaults,
-                                           const std::function<int(KTDerivativeDlg&)>& answer,
-                                           int* result = nullptr)
+                                           const KTDerivativeDlg::ModalHook& answer, int* result = nullptr)
 {
-    auto dialog = std::make_unique<KTDerivativeDlg>();
-    dialog->m_graph = graph;
-    dialog->m_defaults = defaults;
-    dialog->m_colour = 0x0000FF;
-    dialog->m_weightText = "0.25pt";
-    dialog->m_style = KTLineStyleSolid;
-    const auto previous = KTDerivativeDlg::SetModalHook(answer);
-    const int code = dialog->DoModal();
-    KTDerivativeDlg::SetModalHook(previous);
-    if (result)
-        *result = code;
-    return dialog;
-}
-
-int PressOk(KTDerivativeDlg& dialog)
-{
-    dialog.OkButton()->click();
-    return dialog.result();
+    return kttest::RunDialog<KTDerivativeDlg>(
+        [&](KTDerivativeDlg& dialog) {
+            dialog.m_graph = graph;
+            dialog.m_defaults = defaults;
+            dialog.m_colour = 0x0000FF;
+            dialog.m_weightText = "0.25pt";
+            dialog.m_style = KTLineStyleSolid;
+        },
+        answer, result);
 }
 
 } // namespace

@@ -143,6 +143,7 @@ TEST(KTDialog, PaintGuardedKeepsAFailureInsideThePaint)
     QImage image(40, 20, QImage::Format_RGB32);
     image.fill(Qt::white);
     bool ran = false;
+    const kttest::LogRecorder log;
     EXPECT_NO_THROW(GuardProbe::PaintGuarded(&image, [&](QPainter& painter) {
         painter.fillRect(0, 0, 10, 10, Qt::black);
         ran = true;
@@ -150,6 +151,7 @@ TEST(KTDialog, PaintGuardedKeepsAFailureInsideThePaint)
     }));
     EXPECT_TRUE(ran);
     EXPECT_FALSE(IsBlank(image));
+    EXPECT_TRUE(log.Holds("ktgraph3.ui", "drawing failed"));
 }
 
 TEST(KTDialog, TypesetPreviewDrawsTextAndNothingForAnEmptyOne)

@@ -1,15 +1,55 @@
 #pragma once
-// Helpers shared by the tests of the dialogs that list a graph's functions.
+// Helpers shared by the tests of the dialogs: their modal runs answered in code, and the graphs
+// and lists of the dialogs that list a graph's functions.
 
 #include "graph/KTGraph3.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 namespace kttest {
+
+/// Answers the modal runs of one dialog class with `hook` while it lives; the previous hook comes
+/// back afterwards.
+template <typename Dialog> class HookScope
+{
+public:
+    explicit HookScope(typename Dialog::ModalHook hook) : m_previous(Dialog::SetModalHook(std::move(hook))) {}
+    ~HookScope() { Dialog::SetModalHook(std::move(m_previous)); }
+    HookScope(const HookScope&) = delete;
+    HookScope& operator=(const HookScope&) = delete;
+
+private:
+    typename Dialog::ModalHook m_previous;
+};
+
+/// A new dialog, its members set by `prepare`, run modally with `answer` standing in for the user;
+/// returned for reading, with what DoModal returned in `result` when given.
+template <typename Dialog>
+std::unique_ptr<Dialog> RunDialog(const std::function<void(Dialog&)>& prepare,
+                                  const typename Dialog::ModalHook& answer, int* result = nullptr)
+{
+    auto dialog = std::make_unique<Dialog>();
+    prepare(*dialog);
+    const HookScope<Dialog> hook(answer);
+    const int code = dialog->DoModal();
+    if (result)
+        *result = code;
+    return dialog;
+}
+
+/// Clicks OK as the user does; the dialog's result, for a hook to return.
+template <typename Dialog> int PressOk(Dialog& dialog)
+{
+    dialog.OkButton()->click();
+    return dialog.result();
+}
 
 /// A graph whose user functions are the texts, interpreted.
 inline void Interpret(KTGraph3& graph, std::initializer_list<std::pair<int, const char*>> texts)

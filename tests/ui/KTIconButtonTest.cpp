@@ -4,6 +4,7 @@
 #include "ui/KTIconButton.h"
 
 #include "platform/KTSoundPlayer.h"
+#include "support/KTTestSupport.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -19,27 +20,6 @@
 #include <vector>
 
 namespace {
-
-/// Every warning or error printed while it lives.
-class MessageCatcher
-{
-public:
-    MessageCatcher() { m_previous = qInstallMessageHandler(&MessageCatcher::Catch); }
-    ~MessageCatcher() { qInstallMessageHandler(m_previous); }
-    static std::vector<QString>& Messages()
-    {
-        static std::vector<QString> messages;
-        return messages;
-    }
-
-private:
-    static void Catch(QtMsgType type, const QMessageLogContext&, const QString& text)
-    {
-        if (type != QtDebugMsg && type != QtInfoMsg)
-            Messages().push_back(text);
-    }
-    QtMessageHandler m_previous = nullptr;
-};
 
 void Enter(QWidget& widget)
 {
@@ -69,8 +49,7 @@ TEST(KTIconButtonSounds, HoverAndClickPlayTheirSoundsSilentlyWithoutAnOutput)
         {"disabled", true, false, true, 0, 0},
         {"no sounds chosen, as after construction", true, true, false, 0, 0},
     };
-    MessageCatcher::Messages().clear();
-    const MessageCatcher catcher;
+    const kttest::LogRecorder log;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         KTIconButton button(QStringLiteral("Register"));
@@ -97,7 +76,7 @@ TEST(KTIconButtonSounds, HoverAndClickPlayTheirSoundsSilentlyWithoutAnOutput)
             EXPECT_EQ(sounds.at(0).at(0).toInt(), KTIconButton::ClickSound);
         }
     }
-    EXPECT_TRUE(MessageCatcher::Messages().empty()) << MessageCatcher::Messages().front().toStdString();
+    EXPECT_TRUE(log.Messages().empty()) << log.Messages().front().toStdString();
 }
 
 TEST(KTIconButtonSounds, TheProgramsSoundsAreItsOwnResources)

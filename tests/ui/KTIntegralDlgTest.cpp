@@ -20,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 #include <initializer_list>
@@ -30,6 +29,7 @@ namespace {
 
 using kttest::Interpret;
 using kttest::Items;
+using kttest::PressOk;
 
 /// Explicit functions in slots 0, 1 and 5; a polar, an empty, an x = f(y) and a parametric one
 /// between them, none of which can be integrated here.
@@ -40,24 +40,14 @@ void FillGraph(KTGraph3& graph)
 
 /// Runs the dialog on the graph, answering with the hook; the dialog is returned for reading.
 std::unique_ptr<KTIntegralDlg> RunDialog(KTGraph3* graph, KTOptionIntegral* defaults,
-                                         const std::function<int(KTIntegralDlg&)>& answer,
-                                         int* result = nullptr)
+                                         const KTIntegralDlg::ModalHook& answer, int* result = nullptr)
 {
-    auto dialog = std::make_unique<KTIntegralDlg>();
-    dialog->m_graph = graph;
-    dialog->m_defaults = defaults;
-    const auto previous = KTIntegralDlg::SetModalHook(answer);
-    const int code = dialog->DoModal();
-    KTIntegralDlg::SetModalHook(previous);
-    if (result)
-        *result = code;
-    return dialog;
-}
-
-int PressOk(KTIntegralDlg& dialog)
-{
-    dialog.OkButton()->click();
-    return dialog.result();
+    return kttest::RunDialog<KTIntegralDlg>(
+        [&](KTIntegralDlg& dialog) {
+            dialog.m_graph = graph;
+            dialog.m_defaults = defaults;
+        },
+        answer, result);
 }
 
 } // namespace

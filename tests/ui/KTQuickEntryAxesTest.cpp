@@ -4,6 +4,7 @@
 
 #include "graph/KTOptionGraph3.h"
 #include "ui/KTAxesDlg.h"
+#include "ui/KTDialogTestSupport.h"
 #include "ui/KTGridDlg.h"
 
 #include <QCheckBox>
@@ -19,18 +20,7 @@
 
 namespace {
 
-/// Installs a hook for one dialog class and puts the previous one back.
-template <typename Dialog> class HookScope
-{
-public:
-    explicit HookScope(typename Dialog::ModalHook hook) : m_previous(Dialog::SetModalHook(std::move(hook))) {}
-    ~HookScope() { Dialog::SetModalHook(std::move(m_previous)); }
-    HookScope(const HookScope&) = delete;
-    HookScope& operator=(const HookScope&) = delete;
-
-private:
-    typename Dialog::ModalHook m_previous;
-};
+using kttest::HookScope;
 
 std::unique_ptr<KTQuickEntry> OpenQuickEntry()
 {
