@@ -408,6 +408,11 @@ TEST(KTG300ViewNumbers, IntegralsTypedInTheDialogShowTheirClosedForms)
         {"y=x^2", "0", "sqrt(2)", "int(0,sqrt(2)) x^2 \"d\"x  =  0.942809", "\"Area  =  0.9428\""},
         {"y=cos(x)", "0", "pi/2", "int(0,pi/2) cos(x) \"d\"x  =  1", "\"Area  =  1\""},
         {"y=x", "0", "2^3", "int(0,2^3) x \"d\"x  =  32", "\"Area  =  32\""},
+        // A step function: each step integrated on its own, not across the jumps.
+        {"y=gint(x)", "0.4", "2.5", "int(0.4,2.5) gint(x) \"d\"x  =  2", "\"Area  =  2\""},
+        {"y=gint(x)", "0.4", "4.5", "int(0.4,4.5) gint(x) \"d\"x  =  8", "\"Area  =  8\""},
+        {"y=gint(x)", "1/3", "4.5", "int(1/3,4.5) gint(x) \"d\"x  =  8", "\"Area  =  8\""},
+        {"y=gint(x)", "0.3333", "3", "int(0.3333,3) gint(x) \"d\"x  =  3", "\"Area  =  3\""},
     };
     for (const auto& row : rows) {
         for (const QSize size : kSizes) {
