@@ -14,8 +14,9 @@ class KTFunction3;
 class KTBreakSearch
 {
 public:
-    /// Most bounds one search takes: some seventy for each break.
-    static constexpr int BoundBudget = 40000;
+    /// Most bounds one search takes: some seventy for each break, so that gint x over two
+    /// thousand steps is cut at every one (in some 20 ms).
+    static constexpr int BoundBudget = 200000;
 
     /// The breaks of f's current list (no second variable) strictly between a and b, in
     /// increasing order, each within a few steps of the doubles (where f has no value on one

@@ -48,6 +48,8 @@ ROWS = [
     ("y=gint(x)", 1, "1", "3", "gint(X)", "ints(lo, hi)"),
     ("y=gint(x)", 1, "-2.5", "1.5", "gint(X)", "ints(lo, hi)"),
     ("y=gint(x)", 1, "4.5", "0.4", "gint(X)", "ints(lo, hi)"),
+    # A thousand steps, each cut on its own.
+    ("y=gint(x)", 1, "0.5", "1000.7", "gint(X)", "ints(lo, hi)"),
     ("y=gint(2x)/2", 1, "-1.3", "2.7", "(gint((N('2')*X))/N('2'))", "[k / 2 for k in ints(2 * lo, 2 * hi)]"),
     ("y=x-gint(x)", 1, "0.25", "3.75", "(X-gint(X))", "ints(lo, hi)"),
     ("y=gint(x)^2", 1, "-2.2", "2.9", "(gint(X)**2)", "ints(lo, hi)"),
