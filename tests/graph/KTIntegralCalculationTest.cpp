@@ -92,6 +92,8 @@ TEST(KTIntegralCalculation, ValuesMatchClosedForms)
         {"y=x", "y=x^2", "0", "1", false, 1.0 / 6.0, 1.0 / 6.0, false},
         // x^2 - 1 against x + 1: they meet at -1 and 2; the area counts 11/6, 9/2 and 11/6.
         {"y=x^2-1", "y=x+1", "-2", "3", false, -5.0 / 6.0, 49.0 / 6.0, true, 1e-10},
+        // Steps against a line: 1 - frac(x), cut where gint jumps.
+        {"y=gint(x)", "y=x-1", "0.25", "3.75", false, 1.75, 1.75, false},
         // Where a function has no value nothing is added: sqrt on its domain only.
         {"y=sqrt(x)", nullptr, "-1", "1", false, 2.0 / 3.0, 2.0 / 3.0, false},
         // Integrable singularities at an end.
