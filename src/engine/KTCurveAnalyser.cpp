@@ -5,6 +5,7 @@
 #include "engine/KTCurveValues.h"
 #include "engine/KTFunction3.h"
 #include "engine/KTPointPolisher.h"
+#include "engine/KTWideEvaluation.h"
 #include "foundation/KTSentinelValues.h"
 #include "axes/KTAxes.h"
 
@@ -48,6 +49,9 @@ constexpr int kLimitStride = 8;
 constexpr double kHugestValue = 1e300;
 constexpr int kLimitTail = 3;
 constexpr double kLimitAgree = 1e-11;
+/// A value of the wide evaluation takes part where its error is at most this part of it: past
+/// the doubles, e^x is known to |x| of its last bits.
+constexpr double kWideError = 1e-9;
 /// Samples whose slopes must run smoothly into a change of sign found below the step.
 constexpr int kSmoothSamples = 10;
 
@@ -664,32 +668,66 @@ void KTCurveAnalyser::AddVerticalAsymptotes(KTPointPolisher& polisher)
 
 double KTCurveAnalyser::LimitTowards(double side, double height)
 {
+    // Where a term passes the doubles on the way (e^-x in 1/(1 + e^-x), cosh and tanh past
+    // 200), the evaluator has no value: the wide evaluation has it, with a bound on its error.
+    KTFunction3::PreparedList prepared;
+    const bool wide = m_f.PrepareList(m_f.Data().CurrentListIndex(), prepared);
     std::vector<double> values;
+    std::vector<double> errors; ///< absolute, 0 for the evaluator's own values
     for (int k = 1; k <= kLimitDecades; k += k < kLimitDense ? 1 : kLimitStride) {
-        const double v = F(side * std::pow(10.0, k));
-        if (IsNoValue(v))
-            break;
+        const double x = side * std::pow(10.0, k);
+        double v = F(x);
+        double error = 0.0;
+        if (IsNoValue(v)) {
+            if (!wide)
+                break;
+            const KTWideEvaluation::Result r = KTWideEvaluation::Evaluate(
+                m_f.Data().CurrentList(),
+                {x, KTNoSecondValue, prepared.program->UsesConstants() ? prepared.constants : nullptr,
+                 prepared.angleScale});
+            if (!r.valued || !(r.error <= kWideError))
+                break;
+            // Past the largest double f has no finite limit to come to; a value within them
+            // keeps to a domain on the values as the evaluator's own do.
+            v = std::isfinite(r.value) ? m_f.HoldToValueDomain(r.value) : r.value;
+            if (std::isfinite(v) && IsNoValue(v))
+                break;
+            error = r.error * std::fabs(v);
+        }
         values.push_back(v);
+        errors.push_back(error);
     }
     const int count = static_cast<int>(values.size());
-    if (count < kLimitTail + 1)
+    if (count < kLimitTail + 1 || !std::isfinite(values.back()))
         return KTNoSecondValue;
     const double limit = values.back();
     const double agree = kLimitAgree * std::max(std::fabs(limit), std::min(1.0, height));
     const auto distance = [&](int k) { return std::fabs(values[static_cast<std::size_t>(k)] - limit); };
+    // Values agree with the limit within its part and their own errors.
+    const auto near = [&](int k) {
+        return distance(k) <= agree + errors[static_cast<std::size_t>(k)] + errors.back();
+    };
     // The first decade from which f stays at its limit; before it f must keep coming nearer
     // (sin(x)/x does, however it turns). Where it only lands on a value when x grows past the
     // doubles' reach ((1 + 1/x)^x becomes 1^x) it was not coming nearer.
     int settled = count;
-    while (settled > 0 && distance(settled - 1) <= agree)
+    while (settled > 0 && near(settled - 1))
         --settled;
     if (settled > count - kLimitTail)
         return KTNoSecondValue;
     for (int k = 0; k < settled && k + 2 < count; ++k)
-        if (distance(k) > agree && !(distance(k + 2) < distance(k)))
+        if (!near(k) && !(distance(k + 2) < distance(k)))
             return KTNoSecondValue;
+    // Of the values at the limit, the last of those known best: the evaluator's own where there
+    // is one (2 coth x is 2 at x = 100 already, and to some 1e-11 where its terms pass the
+    // doubles).
+    int best = count - 1;
+    for (int k = settled; k < count; ++k)
+        if (errors[static_cast<std::size_t>(k)] <= errors[static_cast<std::size_t>(best)])
+            best = k;
+    const double value = values[static_cast<std::size_t>(best)];
     // A limit of 0 reads as 0, not as the tiny value f has at the last decade.
-    return std::fabs(limit) <= agree ? 0.0 : limit;
+    return std::fabs(value) <= agree ? 0.0 : value;
 }
 
 void KTCurveAnalyser::AddHorizontalAsymptote()

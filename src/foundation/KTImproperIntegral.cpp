@@ -40,22 +40,39 @@ bool TowardsSpot(const std::function<double(double)>& f, double c, double end, i
     const KTQuadrature::Result signed_ = KTQuadrature::Integrate(stretched, 0.0, 1.0);
 
     // The part within `near`: |f| ~ v (near / u)^p integrates to v near / (1 - p); p from the
-    // next decade out, and again from the one after, whose difference bounds its error.
+    // next decade out, and again from the one after, whose difference bounds its error. Where
+    // the decades' differences grow as a power does, f ~ a + b u^-p: a constant beside the pole
+    // (gint x + |x - 2|^-1/2 at 2) would otherwise read as a slower growth.
     const double v1 = f(c + side * near);
     const double v2 = f(c + side * 10.0 * near);
     const double v3 = f(c + side * 100.0 * near);
+    const double v4 = 1000.0 * near <= width ? f(c + side * 1000.0 * near) : 0.0;
+    const double r1 = (v1 - v2) / (v2 - v3);
+    const double r2 = (v2 - v3) / (v3 - v4);
     double tail = 0.0;
     double spread = 0.0;
-    if (v1 != 0.0 && v2 != 0.0 && v3 != 0.0) {
+    if (1000.0 * near <= width && r1 > 1.0 && r2 > 1.0 && std::isfinite(r1) && std::isfinite(r2)) {
+        const double p = std::log10(r1);
+        const double p2 = std::log10(r2);
+        if (!(p < 1.0 && p2 < 1.0))
+            return false;
+        const auto part = [&](double q) {
+            const double b = (v1 - v2) / (1.0 - std::pow(10.0, -q)); // b near^-q
+            return (v1 - b) * near + b * near / (1.0 - q);
+        };
+        tail = part(p);
+        spread = std::fabs(tail - part(p2));
+    } else if (v1 != 0.0 && v2 != 0.0 && v3 != 0.0) {
         const double p = std::log10(std::fabs(v1 / v2));
         const double p2 = std::log10(std::fabs(v2 / v3));
         if (!(p < 1.0 && p2 < 1.0))
             return false;
         tail = std::fabs(v1) * near / (1.0 - p);
         spread = std::fabs(tail - std::fabs(v1) * near / (1.0 - p2));
+        tail = v1 < 0.0 ? -tail : tail;
     }
-    value = signed_.value + (v1 < 0.0 ? -tail : tail) * side;
-    magnitude = size.value + tail;
+    value = signed_.value + tail * side;
+    magnitude = size.value + std::fabs(tail);
     return Accepted(size, magnitude) && Accepted(signed_, magnitude) && spread <= kAcceptedError * magnitude;
 }
 
@@ -148,7 +165,7 @@ KTImproperIntegral::Result KTImproperIntegral::Integrate(const std::function<dou
         }
     }
 
-    if (Accepted(whole, whole.value)) {
+    if (!result.singular && Accepted(whole, whole.value)) {
         const KTQuadrature::Result value = KTQuadrature::Integrate(valued, a, b);
         if (Accepted(value, whole.value)) {
             result.kind = Kind::Finite;
@@ -197,5 +214,42 @@ KTImproperIntegral::Result KTImproperIntegral::Integrate(const std::function<dou
     result.kind = Kind::Finite;
     result.value = b < a ? -value : value;
     result.magnitude = magnitude;
+    return result;
+}
+
+KTImproperIntegral::Result KTImproperIntegral::Integrate(const std::function<double(double)>& f, double a,
+                                                         double b, const std::vector<double>& cuts)
+{
+    if (cuts.empty())
+        return Integrate(f, a, b);
+    const double lo = std::min(a, b);
+    const double hi = std::max(a, b);
+    Result result;
+    result.kind = Kind::Finite;
+    bool unknown = false;
+    double from = lo;
+    for (std::size_t i = 0; i <= cuts.size(); ++i) {
+        const double to = i < cuts.size() ? cuts[i] : hi;
+        if (!(to > from && to <= hi))
+            continue;
+        const Result piece = Integrate(f, from, to);
+        from = to;
+        if (piece.singular && (!result.singular || piece.growth > result.growth)) {
+            result.singular = true;
+            result.singularAt = piece.singularAt;
+            result.growth = piece.growth;
+        }
+        if (piece.kind == Kind::Diverges) {
+            result.kind = Kind::Diverges;
+            return result;
+        }
+        unknown = unknown || piece.kind == Kind::Unknown;
+        result.value += piece.value;
+        result.magnitude += piece.magnitude;
+    }
+    if (unknown)
+        result.kind = Kind::Unknown;
+    if (b < a)
+        result.value = -result.value;
     return result;
 }

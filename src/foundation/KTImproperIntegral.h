@@ -6,6 +6,7 @@
 // substitution that flattens it.
 
 #include <functional>
+#include <vector>
 
 class KTImproperIntegral
 {
@@ -32,6 +33,11 @@ public:
     /// The integral of f from a to b (negative when b < a) and of |f|, to about nine digits.
     /// Where f is NaN or infinite it has no value and takes no part (counts as 0).
     static Result Integrate(const std::function<double(double)>& f, double a, double b);
+    /// Integrate over each piece between a, the cuts (strictly between a and b, in increasing
+    /// order) and b, summed: where f jumps or has a pole at a cut, each side of it is the smooth
+    /// function the rule needs. It diverges where a piece does; unknown where a piece is.
+    static Result Integrate(const std::function<double(double)>& f, double a, double b,
+                            const std::vector<double>& cuts);
 
     /// The power p of |f(x)| ~ |x - c|^-p as x approaches c from one side (side +1 from above,
     /// -1 from below) within the given width, from values 10, 100, 1000... times closer; NaN

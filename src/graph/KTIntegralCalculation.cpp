@@ -1,5 +1,6 @@
 #include "graph/KTIntegralCalculation.h"
 
+#include "engine/KTBreakSearch.h"
 #include "engine/KTFunction3.h"
 #include "foundation/KTBrushSelector.h"
 #include "foundation/KTLocaleChars.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -136,7 +138,7 @@ struct ExactValues
 
 /// x dy integrated by parts, [x f] - the integral of f dx, where f has a value throughout; else
 /// x f' dx over the points where it has one. False when neither settles.
-bool AlongYAxis(KTFunction3* f, double lower, double upper, double& integral)
+bool AlongYAxis(KTFunction3* f, double lower, double upper, const std::vector<double>& cuts, double& integral)
 {
     bool gap = false;
     const auto plain = [&](double x) {
@@ -146,7 +148,7 @@ bool AlongYAxis(KTFunction3* f, double lower, double upper, double& integral)
     };
     const double fl = ValueAt(f, lower);
     const double fu = ValueAt(f, upper);
-    const KTImproperIntegral::Result byParts = KTImproperIntegral::Integrate(plain, lower, upper);
+    const KTImproperIntegral::Result byParts = KTImproperIntegral::Integrate(plain, lower, upper, cuts);
     if (!gap && !KTIsUndefined(fl) && !KTIsUndefined(fu) &&
         byParts.kind == KTImproperIntegral::Kind::Finite) {
         integral = upper * fu - lower * fl - byParts.value;
@@ -157,9 +159,23 @@ bool AlongYAxis(KTFunction3* f, double lower, double upper, double& integral)
             const double s = f->Derivative(x);
             return KTIsUndefined(s) ? 0.0 : x * s;
         },
-        lower, upper);
+        lower, upper, cuts);
     integral = slope.value;
     return slope.kind == KTImproperIntegral::Kind::Finite;
+}
+
+/// Where f or g jumps, has a pole or starts or stops having values strictly between the bounds,
+/// in increasing order; none where they cannot be found (the rule then takes the whole stretch).
+std::vector<double> Breaks(KTFunction3* f, KTFunction3* g, double lower, double upper)
+{
+    std::vector<double> breaks;
+    std::vector<double> more;
+    if (!KTBreakSearch::Find(*f, lower, upper, breaks) || (g && !KTBreakSearch::Find(*g, lower, upper, more)))
+        return {};
+    breaks.insert(breaks.end(), more.begin(), more.end());
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+    return breaks;
 }
 
 /// The integral of f - g along x (of x dy along the y axis) and the area of |f - g|, to about
@@ -169,8 +185,10 @@ bool AlongYAxis(KTFunction3* f, double lower, double upper, double& integral)
 ExactValues Exact(KTFunction3* f, KTFunction3* g, bool yAxis, double lower, double upper)
 {
     ExactValues exact;
+    // Each piece between the breaks is smooth: a jump inside one would cost the rule its digits.
+    const std::vector<double> cuts = Breaks(f, g, lower, upper);
     const KTImproperIntegral::Result difference =
-        KTImproperIntegral::Integrate([&](double x) { return Raw(f, x) - Raw(g, x); }, lower, upper);
+        KTImproperIntegral::Integrate([&](double x) { return Raw(f, x) - Raw(g, x); }, lower, upper, cuts);
     exact.areaDiverges = difference.kind == KTImproperIntegral::Kind::Diverges;
     exact.areaKnown = difference.kind == KTImproperIntegral::Kind::Finite || exact.areaDiverges;
     exact.area = difference.magnitude;
@@ -200,7 +218,7 @@ ExactValues Exact(KTFunction3* f, KTFunction3* g, bool yAxis, double lower, doub
         exact.integralKnown = true;
         return exact;
     }
-    exact.integralKnown = AlongYAxis(f, lower, upper, exact.integral);
+    exact.integralKnown = AlongYAxis(f, lower, upper, cuts, exact.integral);
     return exact;
 }
 

@@ -13,11 +13,13 @@ class KTIntegralCalculation
 {
 public:
     /// The integral of f - g (or, along the y axis, of x dy) and the area (of |f - g|) from the
-    /// lower to the upper bound by an adaptive Gauss-Kronrod rule, to about nine digits, poles
-    /// with an integral included (1/sqrt(x) at 0). A pole without one (1/x, 1/x^2, tan at a right
-    /// angle) makes the value KTUndefinedValue and the label say "diverges" (the area label
-    /// "infinite"). Where neither can be settled, the sums of 1000 samples stand (trapezoids, a
-    /// step across a sign change counting half towards the area).
+    /// lower to the upper bound by an adaptive Gauss-Kronrod rule on each piece between the
+    /// jumps and poles of f and g (KTBreakSearch), to about nine digits, poles with an integral
+    /// included (1/sqrt(x) at 0): a step function's integral is exact to its last digit. A pole
+    /// without one (1/x, 1/x^2, tan at a right angle) makes the value KTUndefinedValue and the
+    /// label say "diverges" (the area label "infinite"). Where neither can be settled, the sums
+    /// of 1000 samples stand (trapezoids, a step across a sign change counting half towards the
+    /// area).
     /// The samples also give the label anchor and, when the record has the graph's mapping, the
     /// 2000-point polygon in device points, held inside the plot area. Then the two labels.
     /// Without a function in slot m_first (0-9) nothing but the region's validity changes. A

@@ -240,6 +240,28 @@ TEST(KTG300ViewNumbers, PointsOfInterestAreLabelledWithTheirClosedForms)
           {16, -kPi / 2, 0, "x = -1.5708"},
           {16, kPi / 2, 0, "x = 1.5708"},
           {16, 3 * kPi / 2, 0, "x = 4.7124"}}},
+        // Level at limits that their terms pass the doubles on the way to: e^-x past 710, tanh
+        // and cosh past 200. 1/cosh bends where sinh^2 x = 1.
+        {"y=1/(1+e^-x)",
+         "-5 5 -5 5",
+         {{1, 0, 0.5, "( 0 , 0.5 )"}, {12, 0, 0.5, "( 0 , 0.5 )"}, {17, 0, 0, "y = 0"}, {17, 0, 1, "y = 1"}}},
+        {"y=e^x/(1+e^x)",
+         "-5 5 -5 5",
+         {{1, 0, 0.5, "( 0 , 0.5 )"}, {12, 0, 0.5, "( 0 , 0.5 )"}, {17, 0, 0, "y = 0"}, {17, 0, 1, "y = 1"}}},
+        {"y=tanh(x)",
+         "-5 5 -5 5",
+         {{1, 0, 0, "( 0 , 0 )"},
+          {2, 0, 0, "( 0 , 0 )"},
+          {12, 0, 0, "( 0 , 0 )"},
+          {17, 0, -1, "y = -1"},
+          {17, 0, 1, "y = 1"}}},
+        {"y=1/cosh(x)",
+         "-5 5 -5 5",
+         {{1, 0, 1, "( 0 , 1 )"},
+          {6, 0, 1, "( 0 , 1 )"},
+          {12, -std::asinh(1.0), 1 / kRoot2, "( -0.881 , 0.707 )"},
+          {12, std::asinh(1.0), 1 / kRoot2, "( 0.881 , 0.707 )"},
+          {17, 0, 0, "y = 0"}}},
         // x = f(y) meets the y axis at the roots of f: y-intercepts.
         {"x=y^2-1",
          nullptr,
@@ -408,6 +430,11 @@ TEST(KTG300ViewNumbers, IntegralsTypedInTheDialogShowTheirClosedForms)
         {"y=x^2", "0", "sqrt(2)", "int(0,sqrt(2)) x^2 \"d\"x  =  0.942809", "\"Area  =  0.9428\""},
         {"y=cos(x)", "0", "pi/2", "int(0,pi/2) cos(x) \"d\"x  =  1", "\"Area  =  1\""},
         {"y=x", "0", "2^3", "int(0,2^3) x \"d\"x  =  32", "\"Area  =  32\""},
+        // A step function: each step integrated on its own, not across the jumps.
+        {"y=gint(x)", "0.4", "2.5", "int(0.4,2.5) gint(x) \"d\"x  =  2", "\"Area  =  2\""},
+        {"y=gint(x)", "0.4", "4.5", "int(0.4,4.5) gint(x) \"d\"x  =  8", "\"Area  =  8\""},
+        {"y=gint(x)", "1/3", "4.5", "int(1/3,4.5) gint(x) \"d\"x  =  8", "\"Area  =  8\""},
+        {"y=gint(x)", "0.3333", "3", "int(0.3333,3) gint(x) \"d\"x  =  3", "\"Area  =  3\""},
     };
     for (const auto& row : rows) {
         for (const QSize size : kSizes) {

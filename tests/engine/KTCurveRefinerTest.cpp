@@ -218,6 +218,16 @@ TEST_F(CurvePoints, LevelAsymptotesLieAtTheLimitsWhereTheFunctionConverges)
         {"x -2 ^ EXP", {1}},
         {"x x ABS /", {-1, 1}},
         {"3", {3}},
+        // Terms past the doubles on the way: e^x at 710, tanh, cosh and sinh past 200.
+        {"1 1 e -1 x * ^ + /", {0, 1}},
+        {"e x ^ 1 e x ^ + /", {0, 1}},
+        {"x TANH", {-1, 1}},
+        {"1 x COSH /", {0}},
+        {"2 x * SINH x SINH 2 ^ /", {-2, 2}},
+        {"e x ^ x SIN *", {0}},
+        // 1 at both ends, but e^x + 1 - e^x loses its 1 from x = 40 on: no limit where the
+        // terms cancel.
+        {"e x ^ 1 + e x ^ -", {1}},
         // No limit: bounded but turning, growing, or too slow to tell from its rounding.
         {"x SIN", {}},
         {"2 x * 1 +", {}},

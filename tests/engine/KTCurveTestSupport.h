@@ -63,7 +63,7 @@ inline void SetPostfix(KTFunction3& f, int index, const char* postfix)
             {"-", ASKind::Minus}, {"*", ASKind::Multiply}, {"/", ASKind::Divide},  {"^", ASKind::Power},
             {"SIN", ASKind::Sin}, {"COS", ASKind::Cos},    {"TAN", ASKind::Tan},   {"ATAN", ASKind::ArcTan},
             {"LN", ASKind::Ln},   {"SQRT", ASKind::Sqrt},  {"ABS", ASKind::Abs},   {"EXP", ASKind::Exp},
-            {"LOG", ASKind::Log}, {"COSH", ASKind::Cosh},  {"SINH", ASKind::Sinh},
+            {"LOG", ASKind::Log}, {"COSH", ASKind::Cosh},  {"SINH", ASKind::Sinh}, {"TANH", ASKind::Tanh},
         };
         bool known = false;
         // As interpretation does, the function notes the family constants it reads.

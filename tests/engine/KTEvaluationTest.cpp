@@ -1,15 +1,18 @@
 // The evaluator: functions in the three angle units, the power rule, the sentinels, the postfix
 // conversion, numeric derivatives and the agreement of the compiled and the plain walk.
 
+#include "KTCurveTestSupport.h"
 #include "KTFunction3TestHelpers.h"
 
 #include "engine/KTEvaluationProgram.h"
+#include "engine/KTWideEvaluation.h"
 #include "foundation/KTSentinelValues.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
+#include <string>
 
 using kttest::Num;
 using kttest::SetPostfix;
@@ -330,11 +333,81 @@ TEST(KTEvaluation, CompiledAndPlainWalkAgree)
                     const double plain = KTEvaluateTokens(list, in);
                     ASSERT_EQ(plain, compiled) << kttest::Describe(list) << " at x = " << x;
                     ++compared;
+                    // Where the evaluator has a value the wide evaluation has it too, within its
+                    // bound (and the doubles' least step, where a term underflowed).
+                    if (KTEvaluationRules::IsSentinel(plain))
+                        continue;
+                    const KTWideEvaluation::Result wide = KTWideEvaluation::Evaluate(list, in);
+                    ASSERT_TRUE(wide.valued) << kttest::Describe(list) << " at x = " << x;
+                    if (wide.underflowed)
+                        continue;
+                    const double allowed = wide.value == 0.0 ? (wide.error == 0.0 ? 0.0 : HUGE_VAL)
+                                                             : wide.error * std::fabs(wide.value);
+                    ASSERT_LE(std::fabs(wide.value - plain), allowed + 1e-300)
+                        << kttest::Describe(list) << " at x = " << x << " y = " << y;
                 }
             }
         }
     }
     EXPECT_GT(compared, 10000);
+}
+
+// Terms past the doubles on the way to a value that is a double: held as logarithms, their
+// sums, products, quotients and powers keep their digits, and the bound says where they do not.
+TEST(KTEvaluation, WideValuesPassTheDoublesOnTheWay)
+{
+    const double unusable = std::nan(""); // no value, or a bound above a billionth
+    const double e = 2.718281828;         // the program's own
+    const struct
+    {
+        const char* postfix;
+        double x;
+        double value;
+    } rows[] = {
+        {"1 1 e -1 x * ^ + /", -1000, 0}, // e^-1000 / (1 + e^-1000), below the doubles
+        {"1 1 e -1 x * ^ + /", 1000, 1},
+        {"e x ^ 1 e x ^ + /", 1000, 1},
+        {"e x ^ 1 e x ^ + /", 1e5, 1}, // (1e6 of the last bits of 1e6 is above a billionth)
+        {"e x ^ 1 e x ^ + /", -1e5, 0},
+        {"x TANH", -1e5, -1},
+        {"x TANH", 1e300, 1},
+        {"1 x COSH /", 1000, 0},
+        {"x COSH x EXP /", 1000, 0.5},
+        {"x SINH x EXP /", 1000, 0.5},
+        {"x SINH x EXP /", -1000, -HUGE_VAL},
+        {"2 x * SINH x SINH 2 ^ /", 1000, 2},
+        {"x 2 ^ x 2 ^ 1 + /", 1e200, 1},
+        {"x EXP x EXP * 2 x * EXP /", 400, 1},
+        {"e x 1 + ^ e x ^ /", -2000, e},
+        {"x SIN x EXP *", 1000, HUGE_VAL}, // sin 1000 > 0, e^1000 past the doubles
+        {"x SQRT", 1e300, 1e150},
+        {"x 2 ^ SQRT x /", 1e200, 1},
+        // The terms cancel, or x + 1 rounds to x long before e^(x + 1) / e^x could tell them.
+        {"e x ^ 1 + e x ^ -", 1000, unusable},
+        {"x 1 + EXP x EXP /", 1e16, unusable},
+        // No value however wide: a domain, a power of a negative base, e^(e^x).
+        {"x LN", -1e300, unusable},
+        {"-2 x ^", 0.5e300, unusable},
+        {"x EXP EXP", 1000, unusable},
+    };
+    KTAxes axes;
+    KTFunction3 f(&axes);
+    for (const auto& row : rows) {
+        kttest::SetPostfix(f, KTFunctionData3::FirstBranchList, row.postfix);
+        const KTWideEvaluation::Result wide =
+            KTWideEvaluation::Evaluate(f.Data().CurrentList(), {row.x, N, nullptr, 1.0});
+        const std::string where = std::string(row.postfix) + " at x = " + std::to_string(row.x);
+        if (std::isnan(row.value)) {
+            EXPECT_FALSE(wide.valued && wide.error <= 1e-9) << where << ": " << wide.value;
+            continue;
+        }
+        ASSERT_TRUE(wide.valued) << where;
+        EXPECT_LE(wide.error, 1e-9) << where;
+        if (std::isinf(row.value))
+            EXPECT_EQ(wide.value, row.value) << where;
+        else
+            EXPECT_NEAR(wide.value, row.value, 1e-9 * std::fabs(row.value) + 1e-300) << where;
+    }
 }
 
 TEST(KTEvaluation, CompiledFormsAreShort)

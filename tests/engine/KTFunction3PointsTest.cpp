@@ -3,6 +3,7 @@
 
 #include "KTCurveTestSupport.h"
 
+#include "engine/KTBreakSearch.h"
 #include "engine/KTCurveAnalyser.h"
 #include "engine/KTCurveRefiner.h"
 #include "engine/KTCurveValues.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -330,6 +332,55 @@ TEST(TypedPoints, MarkersMatchClosedForms)
             for (const KTMarker& m : curve.Markers(kind))
                 EXPECT_EQ(m.m_refined, 1) << where << " kind " << kind;
         }
+    }
+}
+
+// Where an integral is cut into smooth pieces: the jumps, poles and ends of the values strictly
+// between two points, each to a step of the doubles.
+TEST(TypedPoints, BreaksLieWhereTheFunctionJumpsHasAPoleOrStopsHavingValues)
+{
+    const double u = 57.29577951;
+    const struct
+    {
+        const char* text;
+        int angleSystem;
+        double a, b;
+        bool found;
+        std::vector<double> breaks;
+    } rows[] = {
+        {"y = gint(x)", 1, 0.4, 4.5, true, {1, 2, 3, 4}},
+        {"y = gint(x)", 1, 3, 1, true, {2}}, // the bounds' own jumps are theirs
+        {"y = gint(2x)/2", 1, -1.3, 0.7, true, {-1, -0.5, 0, 0.5}},
+        {"y = x^2 + 1", 1, -3, 3, true, {}},
+        {"y = 1/x", 1, -1, 1, true, {0}},
+        {"y = sqrt(x)", 1, -1, 1, true, {0}},
+        {"y = x/abs(x)", 1, -1, 2, true, {0}},
+        {"y = tan(x)", 0, 0, 400, true, {kPi * u / 2, 3 * kPi * u / 2}},
+        {"y = gint(sin(x) + 0.5)",
+         1,
+         0,
+         7,
+         true,
+         {kPi / 6, 5 * kPi / 6, 7 * kPi / 6, 11 * kPi / 6, 13 * kPi / 6}},
+        // Its bounds never show it continuous: x - x is as wide as the stretch.
+        {"y = gint(x - x)", 1, -1, 1, false, {}},
+    };
+    for (const auto& row : rows) {
+        TypedCurve curve(row.text, -10, 10, -10, 10, row.angleSystem);
+        std::vector<double> breaks = {-7.0};
+        ASSERT_EQ(KTBreakSearch::Find(curve.Function(), row.a, row.b, breaks), row.found) << row.text;
+        // Each break near one listed, each listed one found; 1/x has no value within 1e-308 of 0,
+        // where the values pass the doubles, and breaks at both ends of that too.
+        const auto near = [](double found, double listed) {
+            return std::fabs(found - listed) <= std::max(4 * DBL_EPSILON * std::fabs(listed), 1e-300);
+        };
+        for (const double x : breaks)
+            EXPECT_TRUE(
+                std::any_of(row.breaks.begin(), row.breaks.end(), [&](double b) { return near(x, b); }))
+                << row.text << ": a break at " << x;
+        for (const double b : row.breaks)
+            EXPECT_TRUE(std::any_of(breaks.begin(), breaks.end(), [&](double x) { return near(x, b); }))
+                << row.text << ": no break at " << b;
     }
 }
 

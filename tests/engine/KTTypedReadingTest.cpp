@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -40,15 +39,7 @@ struct TableRow
 std::vector<TableRow> ReadTable()
 {
     std::vector<TableRow> rows;
-    std::istringstream lines(kttest::ReadFileBytes(TablePath()));
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::vector<std::string> fields;
-        std::istringstream cells(line);
-        for (std::string cell; std::getline(cells, cell, '\t');)
-            fields.push_back(cell);
+    for (const std::vector<std::string>& fields : kttest::ReadTableRows(TablePath())) {
         if (fields.size() != 5)
             continue;
         TableRow row;

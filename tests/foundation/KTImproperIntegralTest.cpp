@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -25,6 +26,7 @@ TEST(KTImproperIntegral, DivergesOrMatchesTheClosedForm)
         double value; // NaN: diverges
         double magnitude;
         double tolerance;
+        std::vector<double> cuts = {}; ///< where f jumps or has a pole: each piece on its own
     };
     const auto power = [](double p, double c) {
         return [p, c](double x) { return 1.0 / std::pow(std::fabs(x - c), p); };
@@ -53,9 +55,29 @@ TEST(KTImproperIntegral, DivergesOrMatchesTheClosedForm)
         {"x^2", [](double x) { return x * x; }, -1, 2, 3.0, 3.0 - 2.0 / 3.0 + 2.0 / 3.0, 1e-12},
         {"no value below 0", [](double x) { return x < 0 ? std::nan("") : x; }, -1, 1, 0.5, 0.5, 1e-12},
         {"empty", [](double x) { return 1 / x; }, 0, 0, 0.0, 0.0, 0},
+        // A constant beside a pole away from 0, which the doubles cannot come as near.
+        {"2 + |x - 2|^-0.5", [&](double x) { return 2 + power(0.5, 2.0)(x); }, 0, 3, 8 + 2 * std::sqrt(2.0),
+         8 + 2 * std::sqrt(2.0), 1e-10},
+        {"steps cut at their jumps",
+         [](double x) { return std::floor(x); },
+         4.5,
+         0.4,
+         -8.0,
+         8.0,
+         1e-12,
+         {1, 2, 3, 4}},
+        {"a pole at a cut", [](double x) { return 1 / (x - 1); }, 0, 3, kDiverges, kDiverges, 0, {1}},
+        {"a jump and a pole at one cut",
+         [&](double x) { return std::floor(x) + power(0.5, 2.0)(x); },
+         0,
+         3,
+         5 + 2 * std::sqrt(2.0),
+         5 + 2 * std::sqrt(2.0),
+         1e-10,
+         {1, 2}},
     };
     for (const Row& row : rows) {
-        const KTImproperIntegral::Result r = KTImproperIntegral::Integrate(row.f, row.a, row.b);
+        const KTImproperIntegral::Result r = KTImproperIntegral::Integrate(row.f, row.a, row.b, row.cuts);
         if (std::isnan(row.value)) {
             EXPECT_EQ(r.kind, KTImproperIntegral::Kind::Diverges) << row.name;
             EXPECT_TRUE(r.singular) << row.name;

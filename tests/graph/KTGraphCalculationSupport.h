@@ -22,10 +22,13 @@ using EnglishNumbers = LocaleScope;
 class CalculationGraph
 {
 public:
-    CalculationGraph()
+    /// `angleSystem`: 0 degrees (the options' default), 1 radians, 2 grads.
+    explicit CalculationGraph(int angleSystem = 0)
     {
         m_data = std::make_unique<KTGraphData3>();
-        LayOut(FiveByFive());
+        KTOptionAxes2 options = FiveByFive();
+        options.m_angleSystem.m_value = angleSystem;
+        LayOut(options);
         // The layout widens a range to keep the scales' proportions; the tests want exactly
         // these, mapped onto the same pixels.
         for (KTAxis* axis : {&m_axes.m_xAxis, &m_axes.m_yAxis}) {

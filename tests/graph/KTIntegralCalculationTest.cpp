@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -29,6 +30,18 @@ KTIntegralFunction Integral(CalculationGraph& graph, const char* lower, const ch
     integral.m_yAxis = yAxis;
     integral.m_axes = &graph.Axes();
     return integral;
+}
+
+/// The number a label ends with, after its last "=" (or its last space where it has no "="),
+/// quotes and spaces left out.
+std::string LabelValue(const CString& label)
+{
+    std::string text = label.str();
+    text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
+    const std::size_t at = text.find('=') == std::string::npos ? text.rfind(' ') : text.rfind('=');
+    text = text.substr(at + 1);
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
 }
 
 KTIntegralFunction Calculated(CalculationGraph& graph, const char* f, const char* g, const char* lower,
@@ -79,6 +92,8 @@ TEST(KTIntegralCalculation, ValuesMatchClosedForms)
         {"y=x", "y=x^2", "0", "1", false, 1.0 / 6.0, 1.0 / 6.0, false},
         // x^2 - 1 against x + 1: they meet at -1 and 2; the area counts 11/6, 9/2 and 11/6.
         {"y=x^2-1", "y=x+1", "-2", "3", false, -5.0 / 6.0, 49.0 / 6.0, true, 1e-10},
+        // Steps against a line: 1 - frac(x), cut where gint jumps.
+        {"y=gint(x)", "y=x-1", "0.25", "3.75", false, 1.75, 1.75, false},
         // Where a function has no value nothing is added: sqrt on its domain only.
         {"y=sqrt(x)", nullptr, "-1", "1", false, 2.0 / 3.0, 2.0 / 3.0, false},
         // Integrable singularities at an end.
@@ -93,6 +108,8 @@ TEST(KTIntegralCalculation, ValuesMatchClosedForms)
         {"y=x^2", nullptr, "0", "1", true, 2.0 / 3.0, 1.0 / 3.0, true},
         // (Within 1e-5 of its end x f' has no value: its difference step reaches past it.)
         {"y=sqrt(x)", nullptr, "-1", "1", true, 1.0 / 3.0, 2.0 / 3.0, true, 2e-8},
+        // x dy across jumps: x times each jump (1 at 1, 1 at 2); the area is that of |gint x|.
+        {"y=gint(x)", nullptr, "0.5", "2.5", true, 3.0, 2.0, true},
     };
     for (const Row& row : rows) {
         CalculationGraph graph;
@@ -150,8 +167,9 @@ TEST(KTIntegralCalculation, ImproperIntegralsDivergeOrMatchTheirClosedForms)
         // Along the y axis the integral is that of x f'(x): -x^(-1/2)/2 for 1/sqrt(x), which
         // has the integral -1; a pole away from 0 makes x f' grow too fast.
         {"y=1/sqrt(x)", nullptr, "0", "1", true, -1.0, 2.0},
-        // (Doubles reach no closer to 1 than 2.2e-16: the 3e-8 of the area below that is lost.)
-        {"y=1/sqrt(x-1)", nullptr, "1", "2", true, diverges, 2.0, 1e-7},
+        // (Doubles reach no closer to 1 than 2.2e-16: the 3e-8 of the area below that follows
+        // the growth the values show further out.)
+        {"y=1/sqrt(x-1)", nullptr, "1", "2", true, diverges, 2.0, 1e-11},
         {"y=1/x", nullptr, "0", "1", true, diverges, diverges},
     };
     for (const Row& row : rows) {
@@ -182,6 +200,35 @@ TEST(KTIntegralCalculation, ImproperIntegralsDivergeOrMatchTheirClosedForms)
                       (!std::isnan(row.area) && std::fabs(row.integral - row.area) > 1e-8))
             << where;
         EXPECT_TRUE(integral.m_regionValid) << where;
+    }
+}
+
+// Functions that jump or have poles inside their bounds, step functions between bounds drawn with
+// a fixed seed among them: each piece between the jumps is integrated as the smooth function it
+// is, and the labels show the digits of the closed forms that integrals.py computes beside the
+// table.
+TEST(KTIntegralCalculation, TableIntegralsShowTheirClosedForms)
+{
+    const EnglishNumbers numbers;
+    const auto rows = kttest::ReadTableRows(kttest::DataDir() / "graph" / "integrals.tsv");
+    ASSERT_GE(rows.size(), 80u);
+    for (const std::vector<std::string>& row : rows) {
+        ASSERT_EQ(row.size(), 10u);
+        CalculationGraph graph(std::stoi(row[1]));
+        const KTIntegralFunction integral =
+            Calculated(graph, row[0].c_str(), nullptr, row[2].c_str(), row[3].c_str());
+        const std::string where = row[0] + " angle " + row[1] + " on " + row[2] + ".." + row[3];
+        if (row[6] == "diverges") {
+            EXPECT_EQ(integral.m_integral, KTUndefinedValue) << where;
+            EXPECT_EQ(integral.m_area, KTUndefinedValue) << where;
+        } else {
+            const double value = std::stod(row[6]);
+            const double area = std::stod(row[7]);
+            EXPECT_NEAR(integral.m_integral, value, 1e-9 * std::max(1.0, std::fabs(value))) << where;
+            EXPECT_NEAR(integral.m_area, area, 1e-9 * std::max(1.0, area)) << where;
+        }
+        EXPECT_EQ(LabelValue(integral.m_integralText), row[8]) << where << ": " << integral.m_integralText;
+        EXPECT_EQ(LabelValue(integral.m_areaText), row[9]) << where << ": " << integral.m_areaText;
     }
 }
 

@@ -151,4 +151,19 @@ std::string ReadFileBytes(const std::filesystem::path& path)
     return s.str();
 }
 
+std::vector<std::vector<std::string>> ReadTableRows(const std::filesystem::path& path)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(ReadFileBytes(path));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string>& cells = rows.emplace_back();
+        std::istringstream in(line);
+        for (std::string cell; std::getline(in, cell, '\t');)
+            cells.push_back(cell);
+    }
+    return rows;
+}
+
 } // namespace kttest

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace kttest {
@@ -102,5 +103,8 @@ int CountPixelsOfColour(const QImage& image, QRgb colour);
 
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFileBytes(const std::filesystem::path& path);
+/// The rows of a table of tab-separated cells (the tables that the scripts beside them fill),
+/// comment lines (starting "#") and empty ones left out.
+std::vector<std::vector<std::string>> ReadTableRows(const std::filesystem::path& path);
 
 } // namespace kttest

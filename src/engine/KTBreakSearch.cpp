@@ -1,0 +1,139 @@
+#include "engine/KTBreakSearch.h"
+
+#include "engine/KTBracketSearch.h"
+#include "engine/KTCurveValues.h"
+#include "engine/KTFunction3.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <utility>
+
+using KTCurveValues::IsNoValue;
+
+namespace {
+
+/// Part of the stretch below which the bounds are no longer halved: near a pole of tan their
+/// allowance for rounding (a billionth of a half-turn) keeps every piece in doubt, and the
+/// values themselves place the break.
+constexpr double kNarrowPart = 1e-10;
+/// A run of pieces in doubt this many steps of the doubles wide or less is one break as it is.
+constexpr double kPlacedSteps = 64.0;
+/// Steps of the doubles either side of the largest |f| where a pole may have no value.
+constexpr int kPoleSteps = 8;
+/// Halvings that take a bracket down to neighbouring doubles, near 0 through every binade.
+constexpr int kHalvings = 2200;
+
+/// The break within [u, v], a run of narrow pieces whose bounds the search could not clear, or
+/// NaN where there is none to place.
+double PlaceBreak(KTFunction3& f, const KTFunction3::PreparedList& prepared, double u, double v)
+{
+    const auto F = [&f](double x) { return f.EvaluateValue(x, KTNoSecondValue); };
+    const double fu = F(u);
+    const double fv = F(v);
+    if (v - u <= kPlacedSteps * DBL_EPSILON * std::max(std::fabs(u), std::fabs(v)) ||
+        (IsNoValue(fu) && IsNoValue(fv))) {
+        // Where f has a value at one end only, the other is the break (the pole of 1/x at 0,
+        // the end of sqrt x's domain).
+        return !IsNoValue(fv) && IsNoValue(fu) ? u : v;
+    }
+    if (IsNoValue(fu) != IsNoValue(fv)) {
+        // Where the values end: the last point without one.
+        const bool fromU = IsNoValue(fu);
+        return KTBracketSearch::Boundary([&](double x) { return IsNoValue(F(x)); }, fromU ? u : v,
+                                         fromU ? v : u, kHalvings);
+    }
+    if ((fu < 0.0 && fv > 0.0) || (fu > 0.0 && fv < 0.0)) {
+        // A pole or a jump across 0: where f stops having u's sign.
+        return KTBracketSearch::Boundary(
+            [&](double x) {
+                const double fx = F(x);
+                return !IsNoValue(fx) && (fx < 0.0) == (fu < 0.0) && fx != 0.0;
+            },
+            u, v, kHalvings);
+    }
+    const KTInterval bound = prepared.Bound(u, v, HUGE_VAL, -HUGE_VAL);
+    if (!bound.IsBounded()) {
+        // A pole of one sign (1/x^2): where |f| is largest, or the point beside it where the
+        // divisor is exactly 0, which is the pole itself.
+        const double x = KTBracketSearch::GoldenMaxAbs(F, u, v);
+        double below = x;
+        double above = x;
+        for (int k = 0; k < kPoleSteps; ++k) {
+            below = std::nextafter(below, -HUGE_VAL);
+            above = std::nextafter(above, HUGE_VAL);
+            if (IsNoValue(F(below)))
+                return below;
+            if (IsNoValue(F(above)))
+                return above;
+        }
+        return x;
+    }
+    // A jump: where f leaves the value it has at u for the one it has at v.
+    return KTBracketSearch::Boundary(
+        [&](double x) {
+            const double fx = F(x);
+            return !IsNoValue(fx) && std::fabs(fx - fu) <= std::fabs(fx - fv);
+        },
+        u, v, kHalvings);
+}
+
+} // namespace
+
+bool KTBreakSearch::Find(KTFunction3& f, double a, double b, std::vector<double>& breaks)
+{
+    breaks.clear();
+    const double lo = std::min(a, b);
+    const double hi = std::max(a, b);
+    KTFunction3::PreparedList prepared;
+    if (!(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi) ||
+        !f.PrepareList(f.Data().CurrentListIndex(), prepared))
+        return false;
+    const KTFunctionData3& data = f.Data();
+    const bool valueDomain = ((data.m_valueLists >> data.CurrentListIndex()) & 1) != 0;
+    const auto clear = [&](double p, double q) {
+        // No second variable: its range is empty, as KTNoSecondValue is to one evaluation.
+        const KTInterval bound = prepared.Bound(p, q, HUGE_VAL, -HUGE_VAL);
+        if (bound.IsEmpty())
+            return true; // no value anywhere: nothing there to integrate
+        // A domain on the values cuts the curve where it leaves the domain's interval.
+        return bound.IsBounded() && !bound.IsPartial() && !bound.m_jumps && !bound.m_scattered &&
+               (!valueDomain ||
+                (data.m_valueDomain.Holds(bound.m_lo) && data.m_valueDomain.Holds(bound.m_hi)));
+    };
+
+    // Depth first, the lower half first, so that the narrow pieces come in increasing order and
+    // those that touch join into one run.
+    const double narrow = kNarrowPart * (0.5 * hi - 0.5 * lo);
+    std::vector<std::pair<double, double>> stretches = {{lo, hi}};
+    std::vector<std::pair<double, double>> runs;
+    int bounds = 0;
+    while (!stretches.empty()) {
+        const auto [p, q] = stretches.back();
+        stretches.pop_back();
+        if (++bounds > BoundBudget)
+            return false;
+        if (clear(p, q))
+            continue;
+        const double middle = 0.5 * p + 0.5 * q; // never past the largest double
+        if (q - p > narrow && middle > p && middle < q) {
+            stretches.emplace_back(middle, q);
+            stretches.emplace_back(p, middle);
+        } else if (!runs.empty() && runs.back().second == p) {
+            runs.back().second = q;
+        } else {
+            runs.emplace_back(p, q);
+        }
+    }
+    // A break within a few steps of a bound is the bound's own.
+    const auto inside = [&](double x) {
+        const double margin = kPlacedSteps * DBL_EPSILON * std::max(std::fabs(lo), std::fabs(hi));
+        return x > lo + margin && x < hi - margin;
+    };
+    for (const auto& [u, v] : runs) {
+        const double x = PlaceBreak(f, prepared, u, v);
+        if (inside(x) && (breaks.empty() || x > breaks.back()))
+            breaks.push_back(x);
+    }
+    return true;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Where a function of x stops being smooth between two points: its jumps (gint), its poles and
+// the ends of the stretches where it has values. A stretch whose bound (KTEvaluationProgram::
+// Bound) is finite, has a value at every point and shows no jump is continuous throughout and
+// holds none; any other stretch is halved until it is a small part of the whole, and there the
+// values place the break to the last bits: a sign change, the end of the values, the largest
+// |f| of a pole or the step of a jump. A rule of quadrature then takes each piece between the
+// breaks as the smooth function it is.
+
+#include <vector>
+
+class KTFunction3;
+
+class KTBreakSearch
+{
+public:
+    /// Most bounds one search takes: some seventy for each break, so that gint x over two
+    /// thousand steps is cut at every one (in some 20 ms).
+    static constexpr int BoundBudget = 200000;
+
+    /// The breaks of f's current list (no second variable) strictly between a and b, in
+    /// increasing order, each within a few steps of the doubles (where f has no value on one
+    /// side, the last point without one). False, with no breaks, where the list has no bounds or
+    /// they cannot clear the stretch within the budget (breaks denser than that, or bounds too
+    /// wide ever to show f continuous, as gint(x - x)'s are).
+    static bool Find(KTFunction3& f, double a, double b, std::vector<double>& breaks);
+};

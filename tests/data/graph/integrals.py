@@ -1,0 +1,209 @@
+#!/usr/bin/env python3
+"""Integrals and areas of functions that jump or have poles inside their bounds, for
+integrals.tsv, computed at 40 digits with mpmath.
+
+Each row of the table is: the text as typed, the angle system (0 degrees, 1 radians, 2 grads),
+the lower and the upper bound as typed, what the text means written out fully bracketed, where
+it jumps or has a pole (a list in lo and hi), then the integral and the area of |f| along x from
+the lower bound to the upper one, and each as its label shows it (6 decimals for the integral, 4
+for the area, trailing zeros dropped); "diverges" and "infinite" where a pole has no integral.
+This script reads the meaning and the breaks alone, never the typed text, and evaluates the
+meaning with the program's own angle units (57.29577951 degrees and 63.66197724 grads a
+radian); no bound is typed with pi, whose value the program takes as 3.141592654:
+
+    python3 integrals.py          writes the table: the rows below, then rows of step functions
+                                  between bounds drawn with a fixed seed
+    python3 integrals.py --check  exits 1 when a value in the table differs from this one
+
+A meaning uses X, N('2.5') for a number, pw(a, p) for a power and the functions by their typed
+names; a break list uses lo and hi, ints(a, b) (the whole numbers strictly between a and b), pi
+(the true one: where sin and tan turn), U (the angle unit per radian) and mpf.
+"""
+
+import os
+import random
+import sys
+
+from mpmath import mp, mpf
+
+mp.dps = 40
+
+TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "integrals.tsv")
+FACTORS = {0: mpf("57.29577951"), 1: mpf(1), 2: mpf("63.66197724")}
+SEED = 43
+GENERATED = 20  # rows for each generated function
+
+# Where sin x + 1/2 passes a whole number.
+SIXTHS = "[k * pi * U / 6 for k in (1, 5, 7, 11, 13)]"
+
+# typed, angle system, lower, upper, meaning, breaks
+ROWS = [
+    # Seen on a new document (-5..5, 800 x 600, radians) with the labels 2.1, 8.2, 8.083333 and
+    # 3.000038.
+    ("y=gint(x)", 1, "0.4", "2.5", "gint(X)", "ints(lo, hi)"),
+    ("y=gint(x)", 1, "0.4", "4.5", "gint(X)", "ints(lo, hi)"),
+    ("y=gint(x)", 1, "1/3", "4.5", "gint(X)", "ints(lo, hi)"),
+    ("y=gint(x)", 1, "0.3333", "3", "gint(X)", "ints(lo, hi)"),
+    # Bounds on a jump, below 0, reversed.
+    ("y=gint(x)", 1, "1", "3", "gint(X)", "ints(lo, hi)"),
+    ("y=gint(x)", 1, "-2.5", "1.5", "gint(X)", "ints(lo, hi)"),
+    ("y=gint(x)", 1, "4.5", "0.4", "gint(X)", "ints(lo, hi)"),
+    # A thousand steps, each cut on its own.
+    ("y=gint(x)", 1, "0.5", "1000.7", "gint(X)", "ints(lo, hi)"),
+    ("y=gint(2x)/2", 1, "-1.3", "2.7", "(gint((N('2')*X))/N('2'))", "[k / 2 for k in ints(2 * lo, 2 * hi)]"),
+    ("y=x-gint(x)", 1, "0.25", "3.75", "(X-gint(X))", "ints(lo, hi)"),
+    ("y=gint(x)^2", 1, "-2.2", "2.9", "(gint(X)**2)", "ints(lo, hi)"),
+    ("y=3-gint(x/2)", 1, "-3", "7.5", "(N('3')-gint((X/N('2'))))", "[2 * k for k in ints(lo / 2, hi / 2)]"),
+    # A hole and a jump at 0.
+    ("y=x/abs(x)", 1, "-1", "2", "(X/abs(X))", "[mpf(0)]"),
+    ("y=abs(x)/x+gint(x)", 1, "-1.5", "2.5", "((abs(X)/X)+gint(X))", "ints(lo, hi)"),
+    # In every angle unit: 1 where sin x >= 1/2, -1 where sin x < -1/2. (Where sin x reaches 1 its
+    # double is 1 for 2e-8 radians, which gint(sin x) would show in degrees.)
+    ("y=gint(sin(x)+0.5)", 0, "0", "400", "gint((sin(X)+N('0.5')))", SIXTHS),
+    ("y=gint(sin(x)+0.5)", 1, "0", "7", "gint((sin(X)+N('0.5')))", SIXTHS),
+    ("y=gint(sin(x)+0.5)", 2, "0", "440", "gint((sin(X)+N('0.5')))", SIXTHS),
+    # Poles inside the bounds: without an integral, in every angle unit for tan.
+    ("y=1/(x-1)", 1, "0", "3", "(N('1')/(X-N('1')))", "[mpf(1)]"),
+    ("y=tan(x)", 0, "80", "100", "tan(X)", "[pi * U / 2]"),
+    ("y=tan(x)", 1, "1", "2", "tan(X)", "[pi * U / 2]"),
+    ("y=tan(x)", 2, "90", "110", "tan(X)", "[pi * U / 2]"),
+    ("y=gint(x)+1/(x-2)^2", 1, "0", "3", "(gint(X)+(N('1')/((X-N('2'))**2)))", "ints(lo, hi)"),
+    # Poles with an integral, one of them where gint jumps.
+    ("y=gint(x)+1/sqrt(abs(x-2))", 1, "0", "3", "(gint(X)+(N('1')/sqrt(abs((X-N('2'))))))", "ints(lo, hi)"),
+    ("y=x^(-1/3)", 1, "-1", "2", "pw(X,(-(N('1')/N('3'))))", "[mpf(0)]"),
+    ("y=gint(x)/sqrt(abs(x))", 1, "-2.5", "1.5", "(gint(X)/sqrt(abs(X)))", "ints(lo, hi)"),
+]
+
+GENERATED_FUNCTIONS = [
+    ("y=gint(x)", "gint(X)", "ints(lo, hi)"),
+    ("y=x-gint(x)", "(X-gint(X))", "ints(lo, hi)"),
+    ("y=gint(x)^2-3", "((gint(X)**2)-N('3'))", "ints(lo, hi)"),
+]
+
+
+def ints(a, b):
+    """The whole numbers strictly between a and b."""
+    lo, hi = min(a, b), max(a, b)
+    first = int(mp.floor(lo)) + 1
+    return [mpf(k) for k in range(first, int(mp.ceil(hi))) if lo < k < hi]
+
+
+def power(a, p):
+    """a ^ p over the reals; a negative base has an odd root."""
+    if a > 0:
+        return a ** p
+    if a == 0:
+        if p >= 0:
+            return mpf(0)
+        raise ZeroDivisionError("0 to a negative power")
+    for j in range(3, 32, 2):
+        k = mp.nint(p * j)
+        if abs(p * j - k) <= mpf("1e-8"):
+            magnitude = (-a) ** p
+            return -magnitude if int(k) % 2 else magnitude
+    raise ValueError("no real power of a negative base")
+
+
+def names(factor):
+    return {
+        "N": mpf, "pi": mp.pi, "U": factor, "pw": power, "mpf": mpf, "ints": ints,
+        "sin": lambda v: mp.sin(v / factor), "tan": lambda v: mp.tan(v / factor),
+        "abs": abs, "gint": mp.floor, "sqrt": mp.sqrt,
+    }
+
+
+def bound(text):
+    """A typed bound: a decimal or a fraction of two."""
+    if "/" in text:
+        top, bottom = text.split("/")
+        return mpf(top) / mpf(bottom)
+    return mpf(text)
+
+
+def integrals(meaning, breaks, angle_system, lower, upper):
+    """The integral and the area from lower to upper, None where a pole has no integral."""
+    scope = names(FACTORS[angle_system])
+    lo, hi = sorted((bound(lower), bound(upper)))
+    scope.update(lo=lo, hi=hi)
+    cuts = sorted(c for c in eval(breaks, dict(scope, __builtins__={})) if lo < c < hi)
+
+    def f(x):
+        try:
+            return eval(meaning, dict(scope, X=x, __builtins__={}))
+        except (ZeroDivisionError, ValueError):
+            return mpf(0)  # a point without a value takes no part
+
+    # A pole without an integral: |f| grows at least like 1/|x - c| towards a cut.
+    for c in cuts:
+        for side in (-1, 1):
+            h = mpf("1e-25")
+            if abs(f(c + side * h)) * h > mpf("1e-3"):
+                return None, None
+    points = [lo] + cuts + [hi]
+    sign = 1 if bound(lower) <= bound(upper) else -1
+    integral = sign * mp.quad(f, points)
+    area = mp.quad(lambda x: abs(f(x)), points)
+    return integral, area
+
+
+def shown(value, decimals):
+    """The label's digits: so many decimals, trailing zeros and a bare point dropped, no -0."""
+    text = "%.*f" % (decimals, float(value))
+    if "." in text:
+        text = text.rstrip("0").rstrip(".")
+    return "0" if text == "-0" else text
+
+
+def tie(value, decimals):
+    """The value lies half-way between two labels of so many decimals, where a label cannot
+    say which digit is right."""
+    scaled = abs(value) * 10 ** decimals
+    return abs(scaled - mp.floor(scaled) - mpf("0.5")) < mpf("1e-9")
+
+
+def generated():
+    rng = random.Random(SEED)
+    rows = []
+    for typed, meaning, breaks in GENERATED_FUNCTIONS:
+        made = 0
+        while made < GENERATED:
+            decimals = rng.randint(0, 4)
+            a, b = (round(rng.uniform(-6, 6), decimals) for _ in range(2))
+            text = lambda v: ("%.*f" % (decimals, v)) if decimals else str(int(round(v)))
+            row = (typed, 1, text(a), text(b), meaning, breaks)
+            integral, area = integrals(meaning, breaks, 1, row[2], row[3])
+            if not tie(integral, 6) and not tie(area, 4):
+                rows.append(row)
+                made += 1
+    return rows
+
+
+def line(row):
+    typed, angle_system, lower, upper, meaning, breaks = row
+    integral, area = integrals(meaning, breaks, angle_system, lower, upper)
+    if integral is None:
+        values = ["diverges", "infinite", "diverges", "infinite"]
+    else:
+        values = [mp.nstr(integral, 25), mp.nstr(area, 25), shown(integral, 6), shown(area, 4)]
+    return "\t".join([typed, str(angle_system), lower, upper, meaning, breaks] + values)
+
+
+def main():
+    header = [
+        "# Integrals along x and their areas, for KTIntegralCalculation.TableIntegralsShowTheirClosedForms.",
+        "# typed, angle system, lower, upper, meaning, breaks, integral, area, integral shown, area shown.",
+        "# Written by integrals.py (rows and values, at 40 digits; the generated bounds from seed %d)." % SEED,
+    ]
+    out = header + [line(row) for row in ROWS + generated()]
+    if "--check" in sys.argv[1:]:
+        table = open(TABLE, encoding="ascii").read().splitlines()
+        differ = [(a, b) for a, b in zip(table, out) if a != b]
+        for a, b in differ:
+            print("differs:\n  table    %s\n  computed %s" % (a, b))
+        sys.exit(1 if differ or len(table) != len(out) else 0)
+    with open(TABLE, "w", encoding="ascii") as f:
+        f.write("\n".join(out) + "\n")
+
+
+if __name__ == "__main__":
+    main()
