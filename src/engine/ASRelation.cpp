@@ -5,6 +5,7 @@
 #include "engine/ASTokenExpression.h"
 #include "engine/KTEntryErrorException.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -25,7 +26,156 @@ int ConstantSign(const ASTokenList& denominator)
     return term->Coefficient().m_numerator < 0 ? -1 : 1;
 }
 
+/// The index of the bracket that closes the one at `open`, within `last`; -1 when none does.
+int ClosingBracket(const ASTokenList& list, int open, int last)
+{
+    int depth = 0;
+    for (int i = open; i <= last; ++i) {
+        const ASTokenKind kind = list.KindAt(i);
+        if (kind == ASKind::Open)
+            ++depth;
+        else if (kind == ASKind::Close && --depth == 0)
+            return i;
+    }
+    return -1;
+}
+
+/// Narrows first..last to what brackets around the whole of it enclose.
+void StripBrackets(const ASTokenList& list, int& first, int& last)
+{
+    while (first < last && list.KindAt(first) == ASKind::Open && ClosingBracket(list, first, last) == last) {
+        ++first;
+        --last;
+    }
+}
+
+/// A single operand: one variable, number or constant; a bracket; or a function of a bracket.
+bool IsOperand(const ASTokenList& list, int first, int last)
+{
+    const ASTokenKind kind = list.KindAt(first);
+    if (first == last)
+        return ASIsVariableKind(kind) || kind == ASKind::Number || kind == ASKind::Pi || kind == ASKind::E;
+    if (ASIsFunctionKind(kind) && kind != ASKind::PlusMinus)
+        ++first;
+    return first < last && list.KindAt(first) == ASKind::Open && ClosingBracket(list, first, last) == last;
+}
+
+/// Where first..last is a whole power of an operand, or an absolute value, narrows it to the
+/// operand or the absolute value's argument: the one is zero exactly where the other is.
+bool ZeroWhereItsBaseIs(const ASTokenList& list, int& first, int& last)
+{
+    if (list.KindAt(first) == ASKind::Abs && IsOperand(list, first, last)) {
+        first += 2;
+        last -= 1;
+        return true;
+    }
+    if (last - first < 2 || list.KindAt(last - 1) != ASKind::Power || list.KindAt(last) != ASKind::Number)
+        return false;
+    const double power = list.At(last).m_value;
+    if (!(power >= 2.0 && power <= 1e15 && power == std::floor(power)) || !IsOperand(list, first, last - 2))
+        return false;
+    last -= 2;
+    return true;
+}
+
+/// The tokens first..last make a side that the algebra takes for 0 ("0", "x - x").
+bool IsZeroSide(const ASTokenList& list, int first, int last)
+{
+    ASTokenList side(ASTokenList::AlgebraCapacity);
+    for (int i = first; i <= last; ++i)
+        if (!side.AppendCopy(list.At(i)))
+            return false;
+    if (side.IsEmpty() || side.ContainsFunction())
+        return false;
+    try {
+        side.RunNormalisationPasses();
+        ASTokenExpression expression;
+        if (!expression.Structure(side))
+            return false;
+        ASQuotient quotient = expression.ToQuotient();
+        if (!quotient.IsTermForm())
+            return false;
+        quotient.CollectLikeTerms();
+        return quotient.IsZero();
+    } catch (const ASLimitException&) {
+        return false;
+    } catch (const KTEntryErrorException&) {
+        return false;
+    }
+}
+
+/// Appends the tokens first..last of the list; false when the target is full.
+bool AppendRange(ASTokenList& target, const ASTokenList& list, int first, int last)
+{
+    for (int i = first; i <= last; ++i)
+        if (!target.AppendCopy(list.At(i)))
+            return false;
+    return true;
+}
+
 } // namespace
+
+bool ASRelation::RootFactors(ASTokenList& tokens)
+{
+    if (tokens.CountRelations() != 1)
+        return false;
+    const int sign = tokens.FindKind(ASKind::Equals);
+    const int count = tokens.GetCount();
+    if (sign <= 0 || sign >= count - 1)
+        return false;
+    const bool leftIsProduct = IsZeroSide(tokens, sign + 1, count - 1);
+    if (!leftIsProduct && !IsZeroSide(tokens, 0, sign - 1))
+        return false;
+    int first = leftIsProduct ? 0 : sign + 1;
+    int last = leftIsProduct ? sign - 1 : count - 1;
+    StripBrackets(tokens, first, last);
+
+    // The factors of the side, at the multiplications and divisions outside brackets; a sum
+    // is no product.
+    std::vector<int> operators;
+    int depth = 0;
+    for (int i = first; i <= last; ++i) {
+        const ASTokenKind kind = tokens.KindAt(i);
+        if (kind == ASKind::Open)
+            ++depth;
+        else if (kind == ASKind::Close)
+            --depth;
+        else if (depth == 0 && (kind == ASKind::Multiply || kind == ASKind::Divide))
+            operators.push_back(i);
+        else if (depth == 0 && (kind == ASKind::Plus || kind == ASKind::Minus || kind == ASKind::PlusMinus))
+            return false;
+    }
+    operators.push_back(last + 1);
+
+    ASTokenList rewritten(tokens.Capacity());
+    bool changed = false;
+    bool ok = leftIsProduct || AppendRange(rewritten, tokens, 0, sign);
+    int from = first;
+    for (std::size_t k = 0; k < operators.size() && ok; ++k) {
+        int factorFirst = from;
+        int factorLast = operators[k] - 1;
+        if (factorFirst > factorLast)
+            return false;
+        // A divisor keeps its power: where it is zero the side has no value either way.
+        const bool divisor = k > 0 && tokens.KindAt(operators[k - 1]) == ASKind::Divide;
+        StripBrackets(tokens, factorFirst, factorLast);
+        while (!divisor && ZeroWhereItsBaseIs(tokens, factorFirst, factorLast)) {
+            StripBrackets(tokens, factorFirst, factorLast);
+            changed = true;
+        }
+        ok = rewritten.Append(ASKind::Open) && AppendRange(rewritten, tokens, factorFirst, factorLast) &&
+             rewritten.Append(ASKind::Close);
+        if (ok && operators[k] <= last)
+            ok = rewritten.AppendCopy(tokens.At(operators[k]));
+        from = operators[k] + 1;
+    }
+    if (ok && leftIsProduct)
+        ok = AppendRange(rewritten, tokens, sign, count - 1);
+    if (!ok || !changed)
+        return false;
+    tokens.ShareFrom(rewritten);
+    return true;
+}
 
 CString ASRelation::ToString() const
 {

@@ -320,6 +320,54 @@ void PowerSwap(double x, double y, double& f, double& fx, double& fy)
     fy = std::log(x) * std::pow(x, y) - x * std::pow(y, x - 1);
 }
 
+/// (x - y)^2 = 0: the line y = x, where the difference touches 0 without changing sign.
+void TouchingLine(double x, double y, double& f, double& fx, double& fy)
+{
+    f = x - y;
+    fx = 1;
+    fy = -1;
+}
+
+int TouchingLineAtY(double y, double xs[2])
+{
+    xs[0] = y;
+    return 1;
+}
+
+/// (x^2 + y^2 - 4)^2 = 0: the circle of radius 2.
+void TouchingCircle(double x, double y, double& f, double& fx, double& fy)
+{
+    f = x * x + y * y - 4;
+    fx = 2 * x;
+    fy = 2 * y;
+}
+
+int TouchingCircleAtY(double y, double xs[2])
+{
+    if (std::fabs(y) > 2)
+        return 0;
+    xs[0] = std::sqrt(4 - y * y);
+    xs[1] = -xs[0];
+    return 2;
+}
+
+/// (x^2 + y^2 - 4)^2 (x - y)^4 = 0: the circle and the line through it.
+void TouchingCircleLine(double x, double y, double& f, double& fx, double& fy)
+{
+    const double c = x * x + y * y - 4;
+    f = c * (x - y);
+    fx = 2 * x * (x - y) + c;
+    fy = 2 * y * (x - y) - c;
+}
+
+/// (sin(x) - y)^2 = 0: the sine curve.
+void TouchingSine(double x, double y, double& f, double& fx, double& fy)
+{
+    f = std::sin(x) - y;
+    fx = std::cos(x);
+    fy = -1;
+}
+
 /// sin(x) = sin(y): the lines y = x + 2k pi and y = (2k + 1) pi - x, crossing where both meet.
 void SineSwap(double x, double y, double& f, double& fx, double& fy)
 {
@@ -356,6 +404,10 @@ const ClosedForm kClosedForms[] = {
     {"power-swap", PowerSwap},
     {"sine-swap", SineSwap},
     {"sine-swap-1e6", SineSwap},
+    {"touching-line", TouchingLine, TouchingLineAtY},
+    {"touching-circle", TouchingCircle, TouchingCircleAtY},
+    {"touching-circle-line", TouchingCircleLine},
+    {"touching-sine", TouchingSine},
 };
 
 /// Distance in pixels from (x, y) to the curve, to first order: |F| over the gradient measured
@@ -626,7 +678,7 @@ TEST(ImplicitPlots, RelationsAreInterpretedAsTheCasesSay)
             EXPECT_EQ(plot.f->Status(), KTStatusImplicit) << c.name;
         } else {
             EXPECT_EQ(plot.f->Status(), KTStatusExplicit) << c.name;
-            EXPECT_EQ(plot.f->m_twoBranches, 1) << c.name;
+            EXPECT_EQ(plot.f->m_twoBranches, c.branches - 1) << c.name;
         }
     }
 }
@@ -1034,16 +1086,18 @@ TEST(ImplicitPlots, EveryCurveInEveryWindowSizeAndViewSteep)
 }
 
 // Sides equal everywhere, near the origin and far from it, draw nothing and say so; relations
-// whose sides only look alike draw their lines.
+// whose sides only look alike draw their lines, and so do sides that touch without crossing.
 TEST(ImplicitPlots, EveryCurveInEveryWindowSizeAndViewIdentities)
 {
     const std::vector<SweepRow> rows = {
         {"sine-identity", "coix", true},      {"square-identity", "coix", false},
         {"sine-identity-1e5", "cox", false},  {"square-identity-1e6", "cox", false},
         {"square-identity-1e8", "cox", true}, {"sine-swap", "coi", true},
-        {"sine-swap-1e6", "co", false},
+        {"sine-swap-1e6", "co", false},       {"touching-line", "coix", false},
+        {"touching-circle", "cox", true},     {"touching-circle-line", "coix", true},
+        {"touching-sine", "cox", false},
     };
-    EXPECT_EQ(Sweep(rows), 9 * (4 + 4 + 3 + 3 + 3 + 3 + 2));
+    EXPECT_EQ(Sweep(rows), 9 * (4 + 4 + 3 + 3 + 3 + 3 + 2 + 4 + 3 + 4 + 3));
 }
 
 TEST(ImplicitPlots, PicturesUnderTheBuildFolder)
