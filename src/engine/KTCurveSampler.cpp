@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr double kPolarStep = 0.0006253908692933083; // 1 / 1599: both ends of the range sampled
 constexpr int kSideBottom = 1;
 constexpr int kSideTop = 2;
 constexpr int kSideLeft = 3;
@@ -244,7 +243,7 @@ void KTCurveSampler::SamplePolar()
     const bool swapped = m_f.Parts().m_inverse != 0;
     const double factor = m_f.Data().m_owner->AngleFactor();
     const double scale = factor != 0.0 ? 1.0 / factor : 1.0;
-    const double step = (domain.m_high - domain.m_low) * kPolarStep;
+    const double step = (domain.m_high - domain.m_low) * PolarStep;
     KTPolarDirections& directions = m_f.m_polarDirections;
     if (!swapped)
         directions.Prepare(domain.m_low, step, scale, BranchSamples);
@@ -277,13 +276,6 @@ void KTCurveSampler::SamplePolar()
     buffer.m_count = BranchSamples;
 }
 
-double KTCurveSampler::ParametricParameter(const KTFunctionDomain& domain, int k)
-{
-    // The last sample is the high end itself, not the sum of the steps, which may round past it.
-    return k >= ParametricSamples - 1 ? domain.m_high
-                                      : domain.m_low + k * ((domain.m_high - domain.m_low) * ParametricStep);
-}
-
 void KTCurveSampler::SampleParametric()
 {
     KTCurvePointBuffer& buffer = *m_f.m_currentBuffer;
@@ -293,8 +285,13 @@ void KTCurveSampler::SampleParametric()
     double values[ParametricSamples];
     for (int k = 0; k < ParametricSamples; ++k)
         parameters[k] = ParametricParameter(data.m_domain, k);
+    // The steps in whole blocks of the evaluator, the high end on its own.
+    const auto evaluate = [&] {
+        m_f.EvaluateValues(parameters, values, BranchSamples, KTNoSecondValue);
+        values[BranchSamples] = m_f.EvaluateValue(parameters[BranchSamples], KTNoSecondValue);
+    };
 
-    m_f.EvaluateValues(parameters, values, ParametricSamples, KTNoSecondValue);
+    evaluate();
     for (int k = 0; k < ParametricSamples; ++k) {
         KTCurvePoint& point = buffer.m_points[static_cast<std::size_t>(k)];
         point.m_point.m_x = values[k];
@@ -302,11 +299,16 @@ void KTCurveSampler::SampleParametric()
         point.m_break = 0;
     }
     data.SelectList(KTFunctionData3::SecondBranchList);
-    m_f.EvaluateValues(parameters, values, ParametricSamples, KTNoSecondValue);
+    evaluate();
     for (int k = 0; k < ParametricSamples; ++k) {
         KTCurvePoint& point = buffer.m_points[static_cast<std::size_t>(k)];
         point.m_point.m_y = values[k];
-        point.m_draw = m_f.InGraphRange(point.m_point.m_x, point.m_point.m_y) ? 1 : 0;
+        // A point without a value is never drawn, however far the view reaches.
+        point.m_draw = m_f.InGraphRange(point.m_point.m_x, values[k]) &&
+                               !KTCurveValues::IsNoValue(point.m_point.m_x) &&
+                               !KTCurveValues::IsNoValue(values[k])
+                           ? 1
+                           : 0;
     }
     buffer.m_count = ParametricSamples;
     data.SelectList(list);
@@ -671,22 +673,25 @@ void KTCurveSampler::ReachPolarEdges(const std::vector<std::pair<int, std::pair<
     const int count = std::clamp<int>(buffer.m_count, 0, buffer.Size());
     const std::vector<std::pair<int, KTCurvePoint>> between = PolarPointsBetween(fromEdge);
     auto extra = between.begin();
-    std::vector<const KTCurvePoint*> chain;
+    // Where the curve passes between the view and beyond it from p to q (both with values), the
+    // crossing, after sample i.
+    const auto reach = [&](int i, const KTCurvePoint& p, const KTCurvePoint& q) {
+        if (p.m_draw != q.m_draw && has(p) && has(q))
+            buffer.m_afterConversion.emplace_back(i, p.m_draw ? edge(p.m_point.m_x, q.m_point.m_x, 1)
+                                                              : edge(q.m_point.m_x, p.m_point.m_x, 0));
+    };
     auto pole = poles.begin();
     for (int i = 0; i + 1 < count; ++i) {
         const KTCurvePoint& a = buffer.m_points[static_cast<std::size_t>(i)];
         const KTCurvePoint& b = buffer.m_points[static_cast<std::size_t>(i + 1)];
         while (pole != poles.end() && pole->first < i)
             ++pole;
-        // The step from a to b, through the points found between them.
-        chain.assign(1, &a);
-        for (; extra != between.end() && extra->first <= i; ++extra)
-            chain.push_back(&extra->second);
-        chain.push_back(&b);
         double value;
         if (pole != poles.end() && pole->first == i) {
             // A radius that runs off to infinity at an angle: each side of the pole reaches the
             // edge. An angle that runs off does not leave the view.
+            while (extra != between.end() && extra->first <= i)
+                ++extra;
             const auto [u, v] = pole->second;
             if (swapped)
                 continue;
@@ -696,15 +701,14 @@ void KTCurveSampler::ReachPolarEdges(const std::vector<std::pair<int, std::pair<
                 buffer.m_afterConversion.emplace_back(i, edge(b.m_point.m_x, v, 0));
             continue;
         }
-        for (std::size_t k = 1; k < chain.size(); ++k) {
-            const KTCurvePoint& p = *chain[k - 1];
-            const KTCurvePoint& q = *chain[k];
-            if (p.m_draw != q.m_draw && has(p) && has(q))
-                buffer.m_afterConversion.emplace_back(i, p.m_draw ? edge(p.m_point.m_x, q.m_point.m_x, 1)
-                                                                  : edge(q.m_point.m_x, p.m_point.m_x, 0));
-            if (k + 1 < chain.size())
-                buffer.m_afterConversion.emplace_back(i, q);
+        // The step from a to b, through the points found between them.
+        const KTCurvePoint* from = &a;
+        for (; extra != between.end() && extra->first <= i; ++extra) {
+            reach(i, *from, extra->second);
+            buffer.m_afterConversion.emplace_back(i, extra->second);
+            from = &extra->second;
         }
+        reach(i, *from, b);
     }
 }
 
@@ -716,10 +720,9 @@ KTCurveSampler::PolarPointsBetween(const std::function<double(double, double&)>&
     const bool swapped = m_f.Parts().m_inverse != 0;
     const double pixel = std::min(PixelSize(axes.m_xAxis), PixelSize(axes.m_yAxis));
     const int count = std::clamp<int>(buffer.m_count, 0, buffer.Size());
-    const auto sample = [&](int k) -> const KTPoint& {
-        return buffer.m_points[static_cast<std::size_t>(k)].m_point;
-    };
-    const auto has = [&](int k) { return !KTCurveValues::IsNoValue(sample(k).m_y); };
+    const KTCurvePoint* samples = buffer.m_points.data();
+    const auto has = [](const KTCurvePoint& p) { return !KTCurveValues::IsNoValue(p.m_point.m_y); };
+    const auto hasValue = [this](double t) { return !KTCurveValues::IsNoValue(Value(t)); };
     std::vector<std::pair<int, KTCurvePoint>> points;
     const auto add = [&](int after, double parameter) {
         KTCurvePoint point;
@@ -731,40 +734,42 @@ KTCurveSampler::PolarPointsBetween(const std::function<double(double, double&)>&
             points.emplace_back(after, point);
     };
     for (int i = 0; i + 1 < count; ++i) {
+        const KTCurvePoint& a = samples[i];
+        const KTCurvePoint& b = samples[i + 1];
         // The curve stops having values between two samples (r = sqrt(cos(2 th)) at the
         // lemniscate's centre): it ends at the last parameter that has one.
-        if (has(i) != has(i + 1)) {
-            const double in = sample(has(i) ? i : i + 1).m_x;
-            const double out = sample(has(i) ? i + 1 : i).m_x;
-            const double end = KTBracketSearch::Boundary(
-                [&](double t) { return !KTCurveValues::IsNoValue(Value(t)); }, in, out, kDomainEndHalvings);
+        if (has(a) != has(b)) {
+            const double in = has(a) ? a.m_point.m_x : b.m_point.m_x;
+            const double end = KTBracketSearch::Boundary(hasValue, in, has(a) ? b.m_point.m_x : a.m_point.m_x,
+                                                         kDomainEndHalvings);
             if (end != in)
                 add(i, end);
+            continue;
         }
         // |r| least at a sample, of one sign with its neighbours: the curve may come much closer
         // to the origin between them than any sample shows (r = sqrt|cos th| touches it in a
         // cusp). The least |r| there is added where it lies a part of a pixel below the sample's.
-        if (swapped || i == 0 || !has(i - 1) || !has(i) || !has(i + 1))
+        if (swapped || i == 0)
             continue;
-        const double r0 = sample(i - 1).m_y;
-        const double r1 = sample(i).m_y;
-        const double r2 = sample(i + 1).m_y;
-        if (!(std::fabs(r1) <= std::fabs(r0) && std::fabs(r1) <= std::fabs(r2)) || !(r0 * r1 > 0.0) ||
-            !(r1 * r2 > 0.0))
+        const double r0 = samples[i - 1].m_point.m_y;
+        const double r1 = a.m_point.m_y;
+        const double r2 = b.m_point.m_y;
+        if (std::fabs(r1) > std::fabs(r0) || std::fabs(r1) > std::fabs(r2) || !(r0 * r1 > 0.0) ||
+            !(r1 * r2 > 0.0) || !has(samples[i - 1]) || !has(a) || !has(b))
             continue;
         const double low = KTBracketSearch::GoldenMax(
             [&](double t) {
                 const double v = Value(t);
                 return KTCurveValues::IsNoValue(v) ? -HUGE_VAL : -std::fabs(v);
             },
-            sample(i - 1).m_x, sample(i + 1).m_x);
+            samples[i - 1].m_point.m_x, b.m_point.m_x);
         const double r = Value(low);
         if (!KTCurveValues::IsNoValue(r) && std::fabs(r1) - std::fabs(r) > kPolarDip * pixel)
-            add(low < sample(i).m_x ? i - 1 : i, low);
+            add(low < a.m_point.m_x ? i - 1 : i, low);
     }
     // In the order of the steps, and within one step of the parameter.
-    std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : a.second.m_point.m_x < b.second.m_point.m_x;
+    std::sort(points.begin(), points.end(), [](const auto& p, const auto& q) {
+        return p.first != q.first ? p.first < q.first : p.second.m_point.m_x < q.second.m_point.m_x;
     });
     return points;
 }

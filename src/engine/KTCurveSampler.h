@@ -39,6 +39,9 @@ public:
     /// whole view.
     static long long ImplicitLeafBudget(long long cells) { return std::max(4096LL, 2 * cells); }
     static constexpr int BranchSamples = 1600;
+    /// The step of a polar form's angle, as a part of its domain: 1/1599, so that its samples
+    /// include both ends.
+    static constexpr double PolarStep = 0.0006253908692933083;
     /// A parametric form is sampled in 1600 steps of its parameter, both ends included.
     static constexpr int ParametricSamples = BranchSamples + 1;
     /// The step of a parametric form's parameter, as a part of its domain.
@@ -102,8 +105,14 @@ private:
     void SampleExplicit(KTAxes& axes, bool swapped);
     void SamplePolar();
     void SampleParametric();
-    /// Sample k of a parametric form's parameter over the domain.
-    static double ParametricParameter(const KTFunctionDomain& domain, int k);
+    /// Sample k of a parametric form's parameter over the domain. The last is the high end
+    /// itself, not the sum of the steps, which may round past it.
+    static double ParametricParameter(const KTFunctionDomain& domain, int k)
+    {
+        return k >= ParametricSamples - 1
+                   ? domain.m_high
+                   : domain.m_low + k * ((domain.m_high - domain.m_low) * ParametricStep);
+    }
     /// Breaks a parametric curve where a step of its parameter holds a pole of x(t) or y(t) (or
     /// a jump), and takes each piece that leaves the view on to its edge: points are added
     /// between the samples, which keep their places.

@@ -163,7 +163,9 @@ void KTCurveSampler::FollowParametric()
         if (i + 1 >= count)
             continue;
         const Traced& b = points[static_cast<std::size_t>(i + 1)];
-        if (HasValues(a.point.m_point) != HasValues(b.point.m_point)) {
+        // (A point without values is never drawn.)
+        if ((!a.point.m_draw || !b.point.m_draw) &&
+            HasValues(a.point.m_point) != HasValues(b.point.m_point)) {
             end(a, b);
             continue;
         }
