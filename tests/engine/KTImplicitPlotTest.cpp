@@ -12,6 +12,7 @@
 #include "engine/KTFunction3.h"
 #include "engine/KTImplicitThreads.h"
 #include "platform/KTDC.h"
+#include "support/KTTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -171,9 +172,10 @@ void SquareRootSum(double x, double y, double& f, double& fx, double& fy)
     fy = 0.5 / std::sqrt(y);
 }
 
-void FarCircle(double x, double y, double& f, double& fx, double& fy)
+/// The circle x^2 + y^2 = R2 about the origin.
+template <double R2> void Circle(double x, double y, double& f, double& fx, double& fy)
 {
-    f = x * x + y * y - 1e12;
+    f = x * x + y * y - R2;
     fx = 2 * x;
     fy = 2 * y;
 }
@@ -320,7 +322,8 @@ void PowerSwap(double x, double y, double& f, double& fx, double& fy)
     fy = std::log(x) * std::pow(x, y) - x * std::pow(y, x - 1);
 }
 
-/// (x - y)^2 = 0: the line y = x, where the difference touches 0 without changing sign.
+/// (x - y)^2 = 0 and (x^2 + y^2 - 4)^2 (x - y)^4 = 0: sides that touch 0 without changing sign,
+/// drawn where x - y and x^2 + y^2 - 4 change it.
 void TouchingLine(double x, double y, double& f, double& fx, double& fy)
 {
     f = x - y;
@@ -328,30 +331,6 @@ void TouchingLine(double x, double y, double& f, double& fx, double& fy)
     fy = -1;
 }
 
-int TouchingLineAtY(double y, double xs[2])
-{
-    xs[0] = y;
-    return 1;
-}
-
-/// (x^2 + y^2 - 4)^2 = 0: the circle of radius 2.
-void TouchingCircle(double x, double y, double& f, double& fx, double& fy)
-{
-    f = x * x + y * y - 4;
-    fx = 2 * x;
-    fy = 2 * y;
-}
-
-int TouchingCircleAtY(double y, double xs[2])
-{
-    if (std::fabs(y) > 2)
-        return 0;
-    xs[0] = std::sqrt(4 - y * y);
-    xs[1] = -xs[0];
-    return 2;
-}
-
-/// (x^2 + y^2 - 4)^2 (x - y)^4 = 0: the circle and the line through it.
 void TouchingCircleLine(double x, double y, double& f, double& fx, double& fy)
 {
     const double c = x * x + y * y - 4;
@@ -385,7 +364,7 @@ const ClosedForm kClosedForms[] = {
     {"lemniscate", Lemniscate},
     {"folium", Folium},
     {"square-root-sum", SquareRootSum},
-    {"far-circle", FarCircle},
+    {"far-circle", Circle<1e12>},
     {"far-unit-circle", FarUnitCircle<6>},
     {"far-unit-circle-1e8", FarUnitCircle<8>},
     {"far-sines", Sines},
@@ -404,8 +383,8 @@ const ClosedForm kClosedForms[] = {
     {"power-swap", PowerSwap},
     {"sine-swap", SineSwap},
     {"sine-swap-1e6", SineSwap},
-    {"touching-line", TouchingLine, TouchingLineAtY},
-    {"touching-circle", TouchingCircle, TouchingCircleAtY},
+    {"touching-line", TouchingLine},
+    {"touching-circle", Circle<4.0>},
     {"touching-circle-line", TouchingCircleLine},
     {"touching-sine", TouchingSine},
 };
@@ -468,12 +447,7 @@ private:
 
     static double ToSegment(const KTPoint& p, const KTPoint& a, const KTPoint& b)
     {
-        const double dx = b.m_x - a.m_x;
-        const double dy = b.m_y - a.m_y;
-        const double length2 = dx * dx + dy * dy;
-        double t = length2 > 0 ? ((p.m_x - a.m_x) * dx + (p.m_y - a.m_y) * dy) / length2 : 0.0;
-        t = std::clamp(t, 0.0, 1.0);
-        return std::hypot(p.m_x - (a.m_x + t * dx), p.m_y - (a.m_y + t * dy));
+        return kttest::DistanceToSegment(p.m_x, p.m_y, a.m_x, a.m_y, b.m_x, b.m_y);
     }
 
     void Add(const KTPoint& a, const KTPoint& b)

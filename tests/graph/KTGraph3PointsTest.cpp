@@ -9,6 +9,7 @@
 #include "foundation/KTSentinelValues.h"
 #include "graph/KTGraph3.h"
 #include "platform/KTDC.h"
+#include "support/KTTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -402,17 +403,6 @@ std::function<KTPoint(double)> Polar(double (*radius)(double))
     return [radius](double t) { return KTPoint(radius(t) * std::cos(t), radius(t) * std::sin(t)); };
 }
 
-/// Distance from p to the segment from a to b, in the units of the points.
-double DistanceToSegment(const CPoint& p, const CPoint& a, const CPoint& b)
-{
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double length2 = dx * dx + dy * dy;
-    const double s =
-        length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
-    return std::hypot(a.x + s * dx - p.x, a.y + s * dy - p.y);
-}
-
 /// Kinds the sweep checks: every one of them in the view is found, and none is marked that is not.
 const int kSweptKinds[] = {1, 2, 4, 6, 7, 9, 10, 11, 12, 14, 16, 17, 18};
 
@@ -538,7 +528,7 @@ bool SweepCheck(WindowGraph& graph, const SweepRow& row, double u, const std::st
                 const CPoint d = g.Axes().GraphToDevice(p, 0, 0);
                 double nearest = HUGE_VAL;
                 for (const auto& [a, b] : segments)
-                    nearest = std::min(nearest, DistanceToSegment(d, a, b));
+                    nearest = std::min(nearest, kttest::DistanceToSegment(d.x, d.y, a.x, a.y, b.x, b.y));
                 if (nearest > HIMETRIC_INCH / 96.0 + 1)
                     fail("the curve is drawn " + Typed(nearest * 96.0 / HIMETRIC_INCH) + " pixels from (" +
                          Typed(p.m_x) + ", " + Typed(p.m_y) + ") at t = " + Typed(t));
@@ -627,6 +617,12 @@ TEST(WindowPoints, EveryPointOfInterestInEveryWindowViewAndAngleUnit)
     // tan x: its roots are where it bends the other way.
     const std::vector<SweepKind> tangent = {
         {1, atOrigin()}, {2, Periodic(kPi, 0)}, {12, Periodic(kPi, 0)}, {16, Periodic(kPi, kPi / 2)}};
+    // Curves whose samples miss a point, in radians: the range of an angle is a turn in every unit.
+    const auto lemniscate = Polar([](double t) { return std::sqrt(std::cos(2 * t)); });
+    const auto cusps = Polar([](double t) { return std::sqrt(std::fabs(std::cos(t))); });
+    const auto lissajous = [](double t) {
+        return KTPoint(-1000 + 3 * std::sin(2 * t), -70000 + 3 * std::sin(3 * t));
+    };
     const std::vector<SweepRow> rows = {
         // Zoomed in a hundredfold, the bottom of the parabola is a few ulps of its value high.
         {"y=x^2-4x+5", {1}, {2, 1, 1, 1, 2}, {-2, -1, 0, 1, 2}, {{1, Fixed({{0, 5}})}, {7, Fixed({{2, 1}})}}},
@@ -965,24 +961,14 @@ TEST(WindowPoints, EveryPointOfInterestInEveryWindowViewAndAngleUnit)
          {-2, -1, 0},
          {},
          kEdges | kAsymptotesOnly,
-         {{},
-          {},
-          Polar([](double t) { return std::sqrt(std::cos(2 * t)); }),
-          0,
-          6.2832,
-          {kPi / 4, 3 * kPi / 4, 5 * kPi / 4, 7 * kPi / 4}}},
+         {{}, {}, lemniscate, 0, 6.2832, {kPi / 4, 3 * kPi / 4, 5 * kPi / 4, 7 * kPi / 4}}},
         {"r=sqrt(abs(cos(th)))",
          {0, 1, 2},
          {0, 0, 1.2, 0.9, 1},
          {-2, -1, 0},
          {},
          kEdges | kAsymptotesOnly,
-         {{},
-          {},
-          Polar([](double t) { return std::sqrt(std::fabs(std::cos(t))); }),
-          0,
-          6.2832,
-          {kPi / 2, 3 * kPi / 2}}},
+         {{}, {}, cusps, 0, 6.2832, {kPi / 2, 3 * kPi / 2}}},
         {"r=sqrt(th); -1<th<12",
          {1},
          {0, 0, 4, 3, 1},
@@ -999,25 +985,13 @@ TEST(WindowPoints, EveryPointOfInterestInEveryWindowViewAndAngleUnit)
          {},
          kEdges,
          {{}, {}, [](double t) { return KTPoint(t * std::cos(t), t * std::sin(t)); }, 0, 6 * kPi, {6 * kPi}}},
-        {"x=tcos(t); y=tsin(t); 0<t<6pi",
-         {1},
-         {6 * kPi, 0, 2, 2, 1},
-         {-1, 0},
-         {},
-         kEdges,
-         {{}, {}, [](double t) { return KTPoint(t * std::cos(t), t * std::sin(t)); }, 0, 6 * kPi, {6 * kPi}}},
         {"x=-1000+3sin(2t); y=-70000+3sin(3t)",
          {0, 1, 2},
          {-1000, -70000, 4, 4, 1},
          {-1, 0},
          {},
          kEdges,
-         {{},
-          {},
-          [](double t) { return KTPoint(-1000 + 3 * std::sin(2 * t), -70000 + 3 * std::sin(3 * t)); },
-          0,
-          6.2832,
-          {0, 6.2832}}},
+         {{}, {}, lissajous, 0, 6.2832, {0, 6.2832}}},
     };
     const std::vector<std::pair<int, int>> windows = {{500, 400},  {640, 480},  {800, 600},   {836, 565},
                                                       {1024, 768}, {1366, 768}, {1600, 1200}, {2560, 1600}};
