@@ -81,6 +81,9 @@ bool ZeroWhereItsBaseIs(const ASTokenList& list, int& first, int& last)
 /// The tokens first..last make a side that the algebra takes for 0 ("0", "x - x").
 bool IsZeroSide(const ASTokenList& list, int first, int last)
 {
+    StripBrackets(list, first, last);
+    if (first == last && list.KindAt(first) == ASKind::Number)
+        return list.At(first).m_value == 0.0;
     ASTokenList side(ASTokenList::AlgebraCapacity);
     for (int i = first; i <= last; ++i)
         if (!side.AppendCopy(list.At(i)))
@@ -113,29 +116,17 @@ bool AppendRange(ASTokenList& target, const ASTokenList& list, int first, int la
     return true;
 }
 
-} // namespace
-
-bool ASRelation::RootFactors(ASTokenList& tokens)
+/// Appends the side first..last with each factor that is a whole power of an expression, or its
+/// absolute value, replaced by the expression (in brackets, as every factor); false when the
+/// side is no product (a sum) or has no such factor.
+bool RootedFactors(const ASTokenList& list, int first, int last, ASTokenList& target)
 {
-    if (tokens.CountRelations() != 1)
-        return false;
-    const int sign = tokens.FindKind(ASKind::Equals);
-    const int count = tokens.GetCount();
-    if (sign <= 0 || sign >= count - 1)
-        return false;
-    const bool leftIsProduct = IsZeroSide(tokens, sign + 1, count - 1);
-    if (!leftIsProduct && !IsZeroSide(tokens, 0, sign - 1))
-        return false;
-    int first = leftIsProduct ? 0 : sign + 1;
-    int last = leftIsProduct ? sign - 1 : count - 1;
-    StripBrackets(tokens, first, last);
-
-    // The factors of the side, at the multiplications and divisions outside brackets; a sum
-    // is no product.
+    StripBrackets(list, first, last);
+    // The factors of the side, at the multiplications and divisions outside brackets.
     std::vector<int> operators;
     int depth = 0;
     for (int i = first; i <= last; ++i) {
-        const ASTokenKind kind = tokens.KindAt(i);
+        const ASTokenKind kind = list.KindAt(i);
         if (kind == ASKind::Open)
             ++depth;
         else if (kind == ASKind::Close)
@@ -147,34 +138,54 @@ bool ASRelation::RootFactors(ASTokenList& tokens)
     }
     operators.push_back(last + 1);
 
-    ASTokenList rewritten(tokens.Capacity());
     bool changed = false;
-    bool ok = leftIsProduct || AppendRange(rewritten, tokens, 0, sign);
     int from = first;
-    for (std::size_t k = 0; k < operators.size() && ok; ++k) {
+    for (std::size_t k = 0; k < operators.size(); ++k) {
         int factorFirst = from;
         int factorLast = operators[k] - 1;
         if (factorFirst > factorLast)
             return false;
         // A divisor keeps its power: where it is zero the side has no value either way.
-        const bool divisor = k > 0 && tokens.KindAt(operators[k - 1]) == ASKind::Divide;
-        StripBrackets(tokens, factorFirst, factorLast);
-        while (!divisor && ZeroWhereItsBaseIs(tokens, factorFirst, factorLast)) {
-            StripBrackets(tokens, factorFirst, factorLast);
+        const bool divisor = k > 0 && list.KindAt(operators[k - 1]) == ASKind::Divide;
+        StripBrackets(list, factorFirst, factorLast);
+        while (!divisor && ZeroWhereItsBaseIs(list, factorFirst, factorLast)) {
+            StripBrackets(list, factorFirst, factorLast);
             changed = true;
         }
-        ok = rewritten.Append(ASKind::Open) && AppendRange(rewritten, tokens, factorFirst, factorLast) &&
-             rewritten.Append(ASKind::Close);
-        if (ok && operators[k] <= last)
-            ok = rewritten.AppendCopy(tokens.At(operators[k]));
+        if (!target.Append(ASKind::Open) || !AppendRange(target, list, factorFirst, factorLast) ||
+            !target.Append(ASKind::Close) ||
+            (operators[k] <= last && !target.AppendCopy(list.At(operators[k]))))
+            return false;
         from = operators[k] + 1;
     }
-    if (ok && leftIsProduct)
-        ok = AppendRange(rewritten, tokens, sign, count - 1);
-    if (!ok || !changed)
+    return changed;
+}
+
+} // namespace
+
+bool ASRelation::RootFactors(ASTokenList& tokens)
+{
+    if (tokens.CountRelations() != 1)
         return false;
-    tokens.ShareFrom(rewritten);
-    return true;
+    const int sign = tokens.FindKind(ASKind::Equals);
+    const int count = tokens.GetCount();
+    if (sign <= 0 || sign >= count - 1)
+        return false;
+    // The factors first: the algebra that tells whether the other side is zero is the dearer
+    // test, made only beside a side that has such factors.
+    for (const bool left : {true, false}) {
+        ASTokenList rewritten(tokens.Capacity());
+        if (!left && !AppendRange(rewritten, tokens, 0, sign))
+            return false;
+        if (!RootedFactors(tokens, left ? 0 : sign + 1, left ? sign - 1 : count - 1, rewritten) ||
+            !IsZeroSide(tokens, left ? sign + 1 : 0, left ? count - 1 : sign - 1))
+            continue;
+        if (left && !AppendRange(rewritten, tokens, sign, count - 1))
+            return false;
+        tokens.ShareFrom(rewritten);
+        return true;
+    }
+    return false;
 }
 
 CString ASRelation::ToString() const
