@@ -5,6 +5,7 @@
 #include "engine/ASTokenExpression.h"
 #include "engine/KTEntryErrorException.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -25,7 +26,167 @@ int ConstantSign(const ASTokenList& denominator)
     return term->Coefficient().m_numerator < 0 ? -1 : 1;
 }
 
+/// The index of the bracket that closes the one at `open`, within `last`; -1 when none does.
+int ClosingBracket(const ASTokenList& list, int open, int last)
+{
+    int depth = 0;
+    for (int i = open; i <= last; ++i) {
+        const ASTokenKind kind = list.KindAt(i);
+        if (kind == ASKind::Open)
+            ++depth;
+        else if (kind == ASKind::Close && --depth == 0)
+            return i;
+    }
+    return -1;
+}
+
+/// Narrows first..last to what brackets around the whole of it enclose.
+void StripBrackets(const ASTokenList& list, int& first, int& last)
+{
+    while (first < last && list.KindAt(first) == ASKind::Open && ClosingBracket(list, first, last) == last) {
+        ++first;
+        --last;
+    }
+}
+
+/// A single operand: one variable, number or constant; a bracket; or a function of a bracket.
+bool IsOperand(const ASTokenList& list, int first, int last)
+{
+    const ASTokenKind kind = list.KindAt(first);
+    if (first == last)
+        return ASIsVariableKind(kind) || kind == ASKind::Number || kind == ASKind::Pi || kind == ASKind::E;
+    if (ASIsFunctionKind(kind) && kind != ASKind::PlusMinus)
+        ++first;
+    return first < last && list.KindAt(first) == ASKind::Open && ClosingBracket(list, first, last) == last;
+}
+
+/// Where first..last is a whole power of an operand, or an absolute value, narrows it to the
+/// operand or the absolute value's argument: the one is zero exactly where the other is.
+bool ZeroWhereItsBaseIs(const ASTokenList& list, int& first, int& last)
+{
+    if (list.KindAt(first) == ASKind::Abs && IsOperand(list, first, last)) {
+        first += 2;
+        last -= 1;
+        return true;
+    }
+    if (last - first < 2 || list.KindAt(last - 1) != ASKind::Power || list.KindAt(last) != ASKind::Number)
+        return false;
+    const double power = list.At(last).m_value;
+    if (!(power >= 2.0 && power <= 1e15 && power == std::floor(power)) || !IsOperand(list, first, last - 2))
+        return false;
+    last -= 2;
+    return true;
+}
+
+/// The tokens first..last make a side that the algebra takes for 0 ("0", "x - x").
+bool IsZeroSide(const ASTokenList& list, int first, int last)
+{
+    StripBrackets(list, first, last);
+    if (first == last && list.KindAt(first) == ASKind::Number)
+        return list.At(first).m_value == 0.0;
+    ASTokenList side(ASTokenList::AlgebraCapacity);
+    for (int i = first; i <= last; ++i)
+        if (!side.AppendCopy(list.At(i)))
+            return false;
+    if (side.IsEmpty() || side.ContainsFunction())
+        return false;
+    try {
+        side.RunNormalisationPasses();
+        ASTokenExpression expression;
+        if (!expression.Structure(side))
+            return false;
+        ASQuotient quotient = expression.ToQuotient();
+        if (!quotient.IsTermForm())
+            return false;
+        quotient.CollectLikeTerms();
+        return quotient.IsZero();
+    } catch (const ASLimitException&) {
+        return false;
+    } catch (const KTEntryErrorException&) {
+        return false;
+    }
+}
+
+/// Appends the tokens first..last of the list; false when the target is full.
+bool AppendRange(ASTokenList& target, const ASTokenList& list, int first, int last)
+{
+    for (int i = first; i <= last; ++i)
+        if (!target.AppendCopy(list.At(i)))
+            return false;
+    return true;
+}
+
+/// Appends the side first..last with each factor that is a whole power of an expression, or its
+/// absolute value, replaced by the expression (in brackets, as every factor); false when the
+/// side is no product (a sum) or has no such factor.
+bool RootedFactors(const ASTokenList& list, int first, int last, ASTokenList& target)
+{
+    StripBrackets(list, first, last);
+    // The factors of the side, at the multiplications and divisions outside brackets.
+    std::vector<int> operators;
+    int depth = 0;
+    for (int i = first; i <= last; ++i) {
+        const ASTokenKind kind = list.KindAt(i);
+        if (kind == ASKind::Open)
+            ++depth;
+        else if (kind == ASKind::Close)
+            --depth;
+        else if (depth == 0 && (kind == ASKind::Multiply || kind == ASKind::Divide))
+            operators.push_back(i);
+        else if (depth == 0 && (kind == ASKind::Plus || kind == ASKind::Minus || kind == ASKind::PlusMinus))
+            return false;
+    }
+    operators.push_back(last + 1);
+
+    bool changed = false;
+    int from = first;
+    for (std::size_t k = 0; k < operators.size(); ++k) {
+        int factorFirst = from;
+        int factorLast = operators[k] - 1;
+        if (factorFirst > factorLast)
+            return false;
+        // A divisor keeps its power: where it is zero the side has no value either way.
+        const bool divisor = k > 0 && list.KindAt(operators[k - 1]) == ASKind::Divide;
+        StripBrackets(list, factorFirst, factorLast);
+        while (!divisor && ZeroWhereItsBaseIs(list, factorFirst, factorLast)) {
+            StripBrackets(list, factorFirst, factorLast);
+            changed = true;
+        }
+        if (!target.Append(ASKind::Open) || !AppendRange(target, list, factorFirst, factorLast) ||
+            !target.Append(ASKind::Close) ||
+            (operators[k] <= last && !target.AppendCopy(list.At(operators[k]))))
+            return false;
+        from = operators[k] + 1;
+    }
+    return changed;
+}
+
 } // namespace
+
+bool ASRelation::RootFactors(ASTokenList& tokens)
+{
+    if (tokens.CountRelations() != 1)
+        return false;
+    const int sign = tokens.FindKind(ASKind::Equals);
+    const int count = tokens.GetCount();
+    if (sign <= 0 || sign >= count - 1)
+        return false;
+    // The factors first: the algebra that tells whether the other side is zero is the dearer
+    // test, made only beside a side that has such factors.
+    for (const bool left : {true, false}) {
+        ASTokenList rewritten(tokens.Capacity());
+        if (!left && !AppendRange(rewritten, tokens, 0, sign))
+            return false;
+        if (!RootedFactors(tokens, left ? 0 : sign + 1, left ? sign - 1 : count - 1, rewritten) ||
+            !IsZeroSide(tokens, left ? sign + 1 : 0, left ? count - 1 : sign - 1))
+            continue;
+        if (left && !AppendRange(rewritten, tokens, sign, count - 1))
+            return false;
+        tokens.ShareFrom(rewritten);
+        return true;
+    }
+    return false;
+}
 
 CString ASRelation::ToString() const
 {

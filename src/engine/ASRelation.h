@@ -27,6 +27,13 @@ public:
     void AppendTokens(ASTokenList& out) const override;
     CString Text() const { return ToString(); }
 
+    /// An equation whose one side is 0 and whose other is a product holds where a factor is 0,
+    /// and a factor that is a whole power of an expression, or its absolute value, is 0 exactly
+    /// where that expression is: each such factor of the linear token list is replaced by its
+    /// expression. An even power only touches 0, where an implicit plot sees no change of sign;
+    /// its expression crosses it, and (x - y)^2 = 0 becomes the line y = x. false, the list
+    /// unchanged, where there is nothing to replace.
+    static bool RootFactors(ASTokenList& tokens);
     /// Builds left quotient, relation token, right quotient from a linear token list. false
     /// (no exception) for 2 tokens or fewer, a function or plus-or-minus on the left, or a side
     /// without quotient form. Throws ASNoRelationException when no relation sign is present.

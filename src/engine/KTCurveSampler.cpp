@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr double kPolarStep = 0.0006253908692933083; // 1 / 1599: both ends of the range sampled
 constexpr int kSideBottom = 1;
 constexpr int kSideTop = 2;
 constexpr int kSideLeft = 3;
@@ -33,52 +32,9 @@ constexpr double kEdgePrecision = KTCurveSampler::EdgePrecision;
 /// Halvings of the step between a polar curve's sample and the next (or a pole) that find where
 /// it leaves the view, at most: to the last bits of the parameter.
 constexpr int kEdgeHalvings = 64;
-
-/// Where a domain on the dependent variable leaves a sample without a value next to one with a
-/// value, the curve ends between them: the sample without a value becomes the last point with
-/// one, found by halving the parameter, so that the curve meets the bound instead of stopping up
-/// to a sample short of it. A sample without a value between two with values stays a gap.
-/// `pointAt(t, point)` gives the sample at t and whether it has a value; `drawn(point)` its
-/// draw flag.
-template <typename PointAt, typename Drawn>
-void EndWhereValuesStop(KTCurvePointBuffer& buffer, const double* parameters, int count, PointAt pointAt,
-                        Drawn drawn)
-{
-    std::vector<bool> valued(static_cast<std::size_t>(count));
-    for (int k = 0; k < count; ++k) {
-        const KTPoint& p = buffer.m_points[static_cast<std::size_t>(k)].m_point;
-        valued[static_cast<std::size_t>(k)] =
-            !KTCurveValues::IsNoValue(p.m_x) && !KTCurveValues::IsNoValue(p.m_y);
-    }
-    for (int k = 0; k < count; ++k) {
-        if (valued[static_cast<std::size_t>(k)])
-            continue;
-        const bool before = k > 0 && valued[static_cast<std::size_t>(k - 1)];
-        const bool after = k + 1 < count && valued[static_cast<std::size_t>(k + 1)];
-        if (before == after)
-            continue;
-        double inside = parameters[before ? k - 1 : k + 1];
-        double outside = parameters[k];
-        KTPoint end;
-        if (!pointAt(inside, end))
-            continue;
-        for (int h = 0; h < kDomainEndHalvings; ++h) {
-            const double middle = inside + 0.5 * (outside - inside);
-            if (middle == inside || middle == outside)
-                break;
-            KTPoint p;
-            if (pointAt(middle, p)) {
-                inside = middle;
-                end = p;
-            } else {
-                outside = middle;
-            }
-        }
-        KTCurvePoint& point = buffer.m_points[static_cast<std::size_t>(k)];
-        point.m_point = end;
-        point.m_draw = drawn(end) ? 1 : 0;
-    }
-}
+/// Part of a pixel by which the least |r| of a polar curve between samples must lie below the
+/// least sampled one to be added.
+constexpr double kPolarDip = 0.1;
 
 void MarkOff(KTCurvePoint& point)
 {
@@ -287,7 +243,7 @@ void KTCurveSampler::SamplePolar()
     const bool swapped = m_f.Parts().m_inverse != 0;
     const double factor = m_f.Data().m_owner->AngleFactor();
     const double scale = factor != 0.0 ? 1.0 / factor : 1.0;
-    const double step = (domain.m_high - domain.m_low) * kPolarStep;
+    const double step = (domain.m_high - domain.m_low) * PolarStep;
     KTPolarDirections& directions = m_f.m_polarDirections;
     if (!swapped)
         directions.Prepare(domain.m_low, step, scale, BranchSamples);
@@ -318,58 +274,43 @@ void KTCurveSampler::SamplePolar()
             MarkOff(point);
     }
     buffer.m_count = BranchSamples;
-    if (m_f.Data().m_valueLists == 0)
-        return;
-    const auto pointAt = [&](double parameter, KTPoint& p) {
-        p = KTPoint(parameter, m_f.EvaluateValue(parameter, KTNoSecondValue));
-        return !KTCurveValues::IsNoValue(p.m_y);
-    };
-    const auto drawn = [&](const KTPoint& p) {
-        const double angle = (swapped ? p.m_y : p.m_x) * scale;
-        const double radius = swapped ? p.m_x : p.m_y;
-        return m_f.InGraphRangeStrict(radius * std::cos(angle), radius * std::sin(angle));
-    };
-    EndWhereValuesStop(buffer, parameters, BranchSamples, pointAt, drawn);
 }
 
 void KTCurveSampler::SampleParametric()
 {
     KTCurvePointBuffer& buffer = *m_f.m_currentBuffer;
     KTFunctionData3& data = m_f.Data();
-    const KTFunctionDomain& domain = data.m_domain;
-    const double step = (domain.m_high - domain.m_low) * ParametricStep;
     const int list = data.CurrentListIndex();
-    double parameters[BranchSamples];
-    double values[BranchSamples];
-    for (int k = 0; k < BranchSamples; ++k)
-        parameters[k] = domain.m_low + k * step;
+    double parameters[ParametricSamples];
+    double values[ParametricSamples];
+    for (int k = 0; k < ParametricSamples; ++k)
+        parameters[k] = ParametricParameter(data.m_domain, k);
+    // The steps in whole blocks of the evaluator, the high end on its own.
+    const auto evaluate = [&] {
+        m_f.EvaluateValues(parameters, values, BranchSamples, KTNoSecondValue);
+        values[BranchSamples] = m_f.EvaluateValue(parameters[BranchSamples], KTNoSecondValue);
+    };
 
-    m_f.EvaluateValues(parameters, values, BranchSamples, KTNoSecondValue);
-    for (int k = 0; k < BranchSamples; ++k) {
+    evaluate();
+    for (int k = 0; k < ParametricSamples; ++k) {
         KTCurvePoint& point = buffer.m_points[static_cast<std::size_t>(k)];
         point.m_point.m_x = values[k];
         point.m_firstDerivative = 0.0;
         point.m_break = 0;
     }
     data.SelectList(KTFunctionData3::SecondBranchList);
-    m_f.EvaluateValues(parameters, values, BranchSamples, KTNoSecondValue);
-    for (int k = 0; k < BranchSamples; ++k) {
+    evaluate();
+    for (int k = 0; k < ParametricSamples; ++k) {
         KTCurvePoint& point = buffer.m_points[static_cast<std::size_t>(k)];
         point.m_point.m_y = values[k];
-        point.m_draw = m_f.InGraphRange(point.m_point.m_x, point.m_point.m_y) ? 1 : 0;
+        // A point without a value is never drawn, however far the view reaches.
+        point.m_draw = m_f.InGraphRange(point.m_point.m_x, values[k]) &&
+                               !KTCurveValues::IsNoValue(point.m_point.m_x) &&
+                               !KTCurveValues::IsNoValue(values[k])
+                           ? 1
+                           : 0;
     }
-    buffer.m_count = BranchSamples;
-    if (data.m_valueLists != 0) {
-        const auto pointAt = [&](double parameter, KTPoint& p) {
-            data.SelectList(KTFunctionData3::FirstBranchList);
-            p.m_x = m_f.EvaluateValue(parameter, KTNoSecondValue);
-            data.SelectList(KTFunctionData3::SecondBranchList);
-            p.m_y = m_f.EvaluateValue(parameter, KTNoSecondValue);
-            return !KTCurveValues::IsNoValue(p.m_x) && !KTCurveValues::IsNoValue(p.m_y);
-        };
-        const auto drawn = [&](const KTPoint& p) { return m_f.InGraphRange(p.m_x, p.m_y); };
-        EndWhereValuesStop(buffer, parameters, BranchSamples, pointAt, drawn);
-    }
+    buffer.m_count = ParametricSamples;
     data.SelectList(list);
 }
 
@@ -730,6 +671,15 @@ void KTCurveSampler::ReachPolarEdges(const std::vector<std::pair<int, std::pair<
     };
     const auto has = [](const KTCurvePoint& p) { return !KTCurveValues::IsNoValue(p.m_point.m_y); };
     const int count = std::clamp<int>(buffer.m_count, 0, buffer.Size());
+    const std::vector<std::pair<int, KTCurvePoint>> between = PolarPointsBetween(fromEdge);
+    auto extra = between.begin();
+    // Where the curve passes between the view and beyond it from p to q (both with values), the
+    // crossing, after sample i.
+    const auto reach = [&](int i, const KTCurvePoint& p, const KTCurvePoint& q) {
+        if (p.m_draw != q.m_draw && has(p) && has(q))
+            buffer.m_afterConversion.emplace_back(i, p.m_draw ? edge(p.m_point.m_x, q.m_point.m_x, 1)
+                                                              : edge(q.m_point.m_x, p.m_point.m_x, 0));
+    };
     auto pole = poles.begin();
     for (int i = 0; i + 1 < count; ++i) {
         const KTCurvePoint& a = buffer.m_points[static_cast<std::size_t>(i)];
@@ -740,6 +690,8 @@ void KTCurveSampler::ReachPolarEdges(const std::vector<std::pair<int, std::pair<
         if (pole != poles.end() && pole->first == i) {
             // A radius that runs off to infinity at an angle: each side of the pole reaches the
             // edge. An angle that runs off does not leave the view.
+            while (extra != between.end() && extra->first <= i)
+                ++extra;
             const auto [u, v] = pole->second;
             if (swapped)
                 continue;
@@ -747,11 +699,79 @@ void KTCurveSampler::ReachPolarEdges(const std::vector<std::pair<int, std::pair<
                 buffer.m_afterConversion.emplace_back(i, edge(a.m_point.m_x, u, 1));
             if (b.m_draw && has(b) && fromEdge(v, value) < 0.0)
                 buffer.m_afterConversion.emplace_back(i, edge(b.m_point.m_x, v, 0));
-        } else if (a.m_draw != b.m_draw && has(a) && has(b)) {
-            buffer.m_afterConversion.emplace_back(i, a.m_draw ? edge(a.m_point.m_x, b.m_point.m_x, 1)
-                                                              : edge(b.m_point.m_x, a.m_point.m_x, 0));
+            continue;
         }
+        // The step from a to b, through the points found between them.
+        const KTCurvePoint* from = &a;
+        for (; extra != between.end() && extra->first <= i; ++extra) {
+            reach(i, *from, extra->second);
+            buffer.m_afterConversion.emplace_back(i, extra->second);
+            from = &extra->second;
+        }
+        reach(i, *from, b);
     }
+}
+
+std::vector<std::pair<int, KTCurvePoint>>
+KTCurveSampler::PolarPointsBetween(const std::function<double(double, double&)>& depth)
+{
+    const KTCurvePointBuffer& buffer = *m_f.m_currentBuffer;
+    const KTAxes& axes = *m_f.Data().m_owner;
+    const bool swapped = m_f.Parts().m_inverse != 0;
+    const double pixel = std::min(PixelSize(axes.m_xAxis), PixelSize(axes.m_yAxis));
+    const int count = std::clamp<int>(buffer.m_count, 0, buffer.Size());
+    const KTCurvePoint* samples = buffer.m_points.data();
+    const auto has = [](const KTCurvePoint& p) { return !KTCurveValues::IsNoValue(p.m_point.m_y); };
+    const auto hasValue = [this](double t) { return !KTCurveValues::IsNoValue(Value(t)); };
+    std::vector<std::pair<int, KTCurvePoint>> points;
+    const auto add = [&](int after, double parameter) {
+        KTCurvePoint point;
+        double value = 0.0;
+        point.m_draw = depth(parameter, value) >= 0.0 ? 1 : 0;
+        point.m_break = point.m_draw ? 0 : 1;
+        point.m_point = KTPoint(parameter, value);
+        if (!KTCurveValues::IsNoValue(value))
+            points.emplace_back(after, point);
+    };
+    for (int i = 0; i + 1 < count; ++i) {
+        const KTCurvePoint& a = samples[i];
+        const KTCurvePoint& b = samples[i + 1];
+        // The curve stops having values between two samples (r = sqrt(cos(2 th)) at the
+        // lemniscate's centre): it ends at the last parameter that has one.
+        if (has(a) != has(b)) {
+            const double in = has(a) ? a.m_point.m_x : b.m_point.m_x;
+            const double end = KTBracketSearch::Boundary(hasValue, in, has(a) ? b.m_point.m_x : a.m_point.m_x,
+                                                         kDomainEndHalvings);
+            if (end != in)
+                add(i, end);
+            continue;
+        }
+        // |r| least at a sample, of one sign with its neighbours: the curve may come much closer
+        // to the origin between them than any sample shows (r = sqrt|cos th| touches it in a
+        // cusp). The least |r| there is added where it lies a part of a pixel below the sample's.
+        if (swapped || i == 0)
+            continue;
+        const double r0 = samples[i - 1].m_point.m_y;
+        const double r1 = a.m_point.m_y;
+        const double r2 = b.m_point.m_y;
+        if (std::fabs(r1) > std::fabs(r0) || std::fabs(r1) > std::fabs(r2) || !(r0 * r1 > 0.0) ||
+            !(r1 * r2 > 0.0) || !has(samples[i - 1]) || !has(a) || !has(b))
+            continue;
+        const double low = KTBracketSearch::GoldenMax(
+            [&](double t) {
+                const double v = Value(t);
+                return KTCurveValues::IsNoValue(v) ? -HUGE_VAL : -std::fabs(v);
+            },
+            samples[i - 1].m_point.m_x, b.m_point.m_x);
+        const double r = Value(low);
+        if (!KTCurveValues::IsNoValue(r) && std::fabs(r1) - std::fabs(r) > kPolarDip * pixel)
+            add(low < a.m_point.m_x ? i - 1 : i, low);
+    }
+    // In the order of the steps, and within one step of the parameter.
+    std::sort(points.begin(), points.end(), [](const auto& p, const auto& q) {
+        return p.first != q.first ? p.first < q.first : p.second.m_point.m_x < q.second.m_point.m_x;
+    });
+    return points;
 }
 
 double KTCurveSampler::EdgeBetween(double inside, double outside, const KTAxis& across)

@@ -39,8 +39,12 @@ public:
     /// whole view.
     static long long ImplicitLeafBudget(long long cells) { return std::max(4096LL, 2 * cells); }
     static constexpr int BranchSamples = 1600;
-    /// The step of a parametric form's parameter, as a part of its domain: the high end is not
-    /// sampled.
+    /// The step of a polar form's angle, as a part of its domain: 1/1599, so that its samples
+    /// include both ends.
+    static constexpr double PolarStep = 0.0006253908692933083;
+    /// A parametric form is sampled in 1600 steps of its parameter, both ends included.
+    static constexpr int ParametricSamples = BranchSamples + 1;
+    /// The step of a parametric form's parameter, as a part of its domain.
     static constexpr double ParametricStep = 0.000625;
     /// Largest side of the implicit lattice, in cells: at most one per device pixel.
     static constexpr int ImplicitCells = 2560;
@@ -101,6 +105,14 @@ private:
     void SampleExplicit(KTAxes& axes, bool swapped);
     void SamplePolar();
     void SampleParametric();
+    /// Sample k of a parametric form's parameter over the domain. The last is the high end
+    /// itself, not the sum of the steps, which may round past it.
+    static double ParametricParameter(const KTFunctionDomain& domain, int k)
+    {
+        return k >= ParametricSamples - 1
+                   ? domain.m_high
+                   : domain.m_low + k * ((domain.m_high - domain.m_low) * ParametricStep);
+    }
     /// Breaks a parametric curve where a step of its parameter holds a pole of x(t) or y(t) (or
     /// a jump), and takes each piece that leaves the view on to its edge: points are added
     /// between the samples, which keep their places.
@@ -128,10 +140,17 @@ private:
     /// The same for a polar form, whose samples stay as they are: the polyline ends at the
     /// sample before each pole.
     void BreakPolarAtPoles();
-    /// Keeps the points where a polar curve leaves or enters the view between two samples, or
-    /// between a sample and one side of a pole (`poles`: the step of each, and its two sides),
-    /// for after the samples are turned into x and y.
+    /// Keeps the points of a polar curve between its samples for after the samples are turned
+    /// into x and y: those its samples miss (PolarPointsBetween), and where it leaves or enters
+    /// the view between two of these, or between a sample and one side of a pole (`poles`: the
+    /// step of each, and its two sides).
     void ReachPolarEdges(const std::vector<std::pair<int, std::pair<double, double>>>& poles);
+    /// The points of a polar curve that its samples miss, each with the sample it follows: where
+    /// it stops having values between two samples, its end; where |r| dips between samples
+    /// below what they show, the bottom of the dip. `depth(parameter, value)` gives the value
+    /// and how far inside the view the curve is there (negative outside).
+    std::vector<std::pair<int, KTCurvePoint>>
+    PolarPointsBetween(const std::function<double(double, double&)>& depth);
     /// The step after sample `i` holds a pole or a jump, narrowed to [u, v] (the nearest points
     /// with values either side of it); `pixel` is the least jump that shows.
     bool StepBreaks(int i, const KTFunction3::PreparedList* bounds, KTPointPolisher& polisher, double pixel,

@@ -1,9 +1,11 @@
 // The pieces of a parametric curve: where a step of the parameter holds a pole of x(t) or y(t)
-// the curve breaks, and each piece that leaves the view is taken on to its edge. The samples
-// keep their places; the points found are added between them.
+// the curve breaks, where it stops having values it ends at the last parameter that has one,
+// and each piece that leaves the view is taken on to its edge. The samples keep their places;
+// the points found are added between them.
 
 #include "engine/KTCurveSampler.h"
 
+#include "engine/KTBracketSearch.h"
 #include "engine/KTCurveValues.h"
 #include "engine/KTEdgeSearch.h"
 #include "engine/KTFunction3.h"
@@ -44,8 +46,6 @@ void KTCurveSampler::FollowParametric()
     if (!data.m_owner || count < 2)
         return;
     const KTAxes& axes = *data.m_owner;
-    const double low = data.m_domain.m_low;
-    const double step = (data.m_domain.m_high - low) * ParametricStep;
     const double xPixel = PixelSize(axes.m_xAxis);
     const double yPixel = PixelSize(axes.m_yAxis);
     const int list = data.CurrentListIndex();
@@ -77,7 +77,8 @@ void KTCurveSampler::FollowParametric()
     std::vector<Traced> points;
     points.reserve(static_cast<std::size_t>(count) + 16);
     for (int k = 0; k < count; ++k)
-        points.push_back({low + k * step, buffer.m_points[static_cast<std::size_t>(k)]});
+        points.push_back(
+            {ParametricParameter(data.m_domain, k), buffer.m_points[static_cast<std::size_t>(k)]});
 
     // The steps whose bound of x or y is not finite: halved as for a curve of x, down to single
     // steps. A list that does not compile has no bounds, and its curve is joined as sampled.
@@ -140,15 +141,36 @@ void KTCurveSampler::FollowParametric()
     };
 
     std::vector<Traced> pieces;
-    pieces.reserve(points.size() + 3 * steps.size());
+    pieces.reserve(points.size() + 3 * steps.size() + 16);
+    // Where the curve has values at one sample and none at the next, it ends between them: at
+    // the last parameter with values, found by halving, however short the piece before it.
+    const auto end = [&](const Traced& a, const Traced& b) {
+        const bool fromA = HasValues(a.point.m_point);
+        const double in = fromA ? a.t : b.t;
+        const double t = KTBracketSearch::Boundary([&](double s) { return HasValues(at(s)); }, in,
+                                                   fromA ? b.t : a.t, NarrowingHalvings);
+        if (t != in)
+            pieces.push_back(traced(t, at(t)));
+    };
+
     auto nextStep = steps.begin();
     for (int i = 0; i < count; ++i) {
         const Traced& a = points[static_cast<std::size_t>(i)];
         pieces.push_back(a);
-        if (nextStep == steps.end() || *nextStep != i)
+        const bool poleStep = nextStep != steps.end() && *nextStep == i;
+        if (poleStep)
+            ++nextStep;
+        if (i + 1 >= count)
             continue;
-        ++nextStep;
         const Traced& b = points[static_cast<std::size_t>(i + 1)];
+        // (A point without values is never drawn.)
+        if ((!a.point.m_draw || !b.point.m_draw) &&
+            HasValues(a.point.m_point) != HasValues(b.point.m_point)) {
+            end(a, b);
+            continue;
+        }
+        if (!poleStep)
+            continue;
         if (dense) {
             pieces.push_back(gap);
             continue;

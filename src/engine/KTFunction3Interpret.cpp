@@ -314,6 +314,9 @@ void KTFunction3::ConvertTokens(ASTokenList& tokens, int listIndex)
 
 void KTFunction3::Rearrange(ASTokenList& tokens, int listIndex)
 {
+    // (x - y)^2 = 0 only touches 0, where an implicit plot sees no change of sign: it is
+    // rearranged and plotted as x - y = 0.
+    ASRelation::RootFactors(tokens);
     // The first occurrence furthest right of any relation sign is where the sides meet.
     int sign = -1;
     for (const int kind :

@@ -319,3 +319,39 @@ TEST_F(ASRelationTest, Mirroring)
     less.MirrorRelation();
     EXPECT_EQ(Compact(less.Text()), "(+1x)>(+1y)");
 }
+
+// A product equal to zero: each factor that is a whole power of an expression becomes the
+// expression, which is zero at the same points and crosses zero where an even power only touches
+// it; anything else stays as it was (null: unchanged).
+TEST_F(ASRelationTest, FactorsOfAProductEqualToZeroLoseTheirPowers)
+{
+    struct Row
+    {
+        const char* text;
+        const char* rooted;
+    };
+    const Row rows[] = {
+        {"(X-Y)^2=0", "(X-Y)=0"},
+        {"0=(X^2+Y^2-4)^4", "0=(X^2+Y^2-4)"},
+        {"-3*(X-Y)^2*(X+Y)^4=0", "(-3)*(X-Y)*(X+Y)=0"},
+        {"((X-Y)^2)^3=0", "(X-Y)=0"},
+        {"(X-Y)^3*Y=0", "(X-Y)*(Y)=0"},
+        {"(X-Y)^2/(X+1)^2=0", "(X-Y)/((X+1)^2)=0"}, // a divisor is never zero where the side is
+        {"SIN(X-Y)^2=0", "(SIN(X-Y))=0"},
+        {"(X-Y)^2=X-X", "(X-Y)=X-X"}, // zero once rearranged
+        {"(X-Y)=0", nullptr},
+        {"(X-Y)^2=1", nullptr},
+        {"(X-Y)^2=X", nullptr},
+        {"(X-Y)^2>0", nullptr},
+        {"(X-Y)^2+1=0", nullptr}, // a sum
+        {"(X-Y)^(-2)=0", nullptr},
+        {"(X-Y)^2.5=0", nullptr},
+        {"(X-Y)^2=0=0", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        ASTokenList tokens = astest::Tokens(row.text);
+        EXPECT_EQ(ASRelation::RootFactors(tokens), row.rooted != nullptr);
+        EXPECT_EQ(tokens.ToString(""), astest::Tokens(row.rooted ? row.rooted : row.text).ToString(""));
+    }
+}

@@ -390,18 +390,19 @@ TEST_F(CurveSampling, PolarPiecesBesideAPoleReachTheEdgeOfTheView)
                     }
 }
 
-TEST_F(CurveSampling, ParametricSamplesWithoutTheHighEnd)
+TEST_F(CurveSampling, ParametricSamplesBothEndsOfItsRange)
 {
     kttest::Prepare(f, Form::Parametric, "t 2 /", "t 3 /");
     f.Calculate();
-    ASSERT_EQ(f.m_buffer1->m_count, 1600);
-    for (int k : {0, 1, 999, 1599}) {
+    ASSERT_EQ(f.m_buffer1->m_count, 1601);
+    for (int k : {0, 1, 999, 1599, 1600}) {
         const double t = k * 16.0 / 1600;
         EXPECT_NEAR(P(k).m_point.m_x, t / 2, 1e-12) << k;
         EXPECT_NEAR(P(k).m_point.m_y, t / 3, 1e-12) << k;
         EXPECT_EQ(P(k).m_draw, 1) << k;
     }
-    EXPECT_LT(P(1599).m_point.m_x, 8.0);
+    // The high end itself, not the sum of the steps.
+    EXPECT_EQ(P(1600).m_point.m_x, 8.0);
     EXPECT_EQ(f.Data().CurrentListIndex(), KTFunctionData3::FirstBranchList);
 }
 
@@ -627,34 +628,41 @@ TEST_F(CurveSampling, ADomainOnTheDependentVariableBoundsTheValues)
         EXPECT_NEAR(low, row.endLow, 1e-9) << row.text;
         EXPECT_NEAR(high, row.endHigh, 1e-9) << row.text;
     }
-    // A pair holds (x, y), a polar form (angle, r): the drawn values reach the bound as well.
+    // The drawn points of a pair, or of a polar form as drawn, reach the bound as well, and
+    // where the values stop by themselves, the last value (a square root's 0 to about 1e-8).
     const struct
     {
         const char* text;
         bool polar;
         double low, high; ///< the drawn y of a pair, or r, from end to end (closed forms)
         bool x;           ///< a pair's x instead of its y
+        double within = 1e-9;
     } ends[] = {
         {"x = 3cos(t); y = 3sin(t); y > 1", false, 1, 3, false},
         {"x = 3cos(t); y = 3sin(t); x < 1", false, -3, 1, true},
         {"r = th; r < 3", true, 0, 3, false},
         {"r = 1 + th/2; 2 < r < 3", true, 2, 3, false},
+        {"r = sqrt(cos(2th))", true, 0, 1, false, 1e-7},
+        {"r = sqrt(abs(cos(th)))", true, 0, 1, false, 1e-7},
+        {"x = t; y = sqrt(1 - t^2)", false, 0, 1, false, 1e-7},
+        {"x = t; y = sqrt(1 - t^2)", false, 0, 1, true, 1e-7},
     };
     for (const auto& row : ends) {
         kttest::InterpretText(f, row.text);
         f.Calculate();
+        KTCurveRefiner(f).ToPolar();
         double low = 1e9;
         double high = -1e9;
         for (int i = 0; i < f.m_buffer1->m_count; ++i) {
             const KTCurvePoint& p = P(i);
             if (!p.m_draw)
                 continue;
-            const double v = row.x ? p.m_point.m_x : p.m_point.m_y;
+            const double v = row.polar ? Radius(p.m_point) : row.x ? p.m_point.m_x : p.m_point.m_y;
             low = std::min(low, v);
             high = std::max(high, v);
         }
-        EXPECT_NEAR(low, row.low, 1e-9) << row.text;
-        EXPECT_NEAR(high, row.high, 1e-9) << row.text;
+        EXPECT_NEAR(low, row.low, row.within) << row.text;
+        EXPECT_NEAR(high, row.high, row.within) << row.text;
     }
 
     // Only the upper half of the circle: the lower branch has no value anywhere.

@@ -121,6 +121,11 @@ TEST(KTFunction3Interpret, InterpretationTable)
         {"y = 5x", 1, "000001", 38, 1, -100000, 100000, Unbounded, Unbounded, ""},
         {"x = y^2", 1, "010001", 38, 1, -100000, 100000, Unbounded, Unbounded, ""},
         {"sin(y) = x", 7, "000001", 38, 1, -100000, 100000, Unbounded, Unbounded, ""},
+        // Powers of the factors of a product equal to zero are undone before rearranging.
+        {"(x - y)^2 = 0", 1, "000001", 38, 1, -100000, 100000, Unbounded, Unbounded, ""},
+        {"|x - y| = 0", 1, "000001", 38, 1, -100000, 100000, Unbounded, Unbounded, ""},
+        {"(x^2 + y^2 - 4)^2 = 0", 1, "000011", 38, 1, -100000, 100000, Unbounded, Unbounded, ""},
+        {"(sin(x) - y)^4 = 0", 7, "000001", 38, 1, -100000, 100000, Unbounded, Unbounded, ""},
         {"2y + 3x = 6", 1, "000001", 38, 1, -100000, 100000, Unbounded, Unbounded, ""},
         {"x*y = 1", 1, "000001", 38, 1, -100000, 100000, Unbounded, Unbounded, ""},
         {"y=+-sqrt(x)", 1, "000011", 38, 1, -100000, 100000, Unbounded, Unbounded, ""},

@@ -11,7 +11,8 @@ struct ImplicitCase
     const char* name; ///< also the name of its picture
     const char* text; ///< as the user types it
     double range;     ///< half the width of the view
-    bool implicit;    ///< interpreted as an implicit relation (else as two explicit branches)
+    bool implicit;    ///< interpreted as an implicit relation (else as explicit branches)
+    int branches = 2; ///< explicit branches where not implicit
     double cx = 0.0;  ///< the view's centre
     double cy = 0.0;
     double yRange = 0.0; ///< half the height of the view; 0: the range
@@ -142,6 +143,11 @@ inline constexpr ImplicitCase kImplicitCases[] = {
     {.name = "circle-25", .text = "x^2+y^2=25", .range = 10, .implicit = false},
     {.name = "cusp", .text = "y^2=x^3", .range = 5, .implicit = false},
     {.name = "crossing-lines", .text = "x^2=y^2", .range = 5, .implicit = false},
+    // Sides that touch without crossing, drawn as the expressions under the powers.
+    {.name = "touching-line", .text = "(x-y)^2=0", .range = 5, .implicit = false, .branches = 1},
+    {.name = "touching-circle", .text = "(x^2+y^2-4)^2=0", .range = 5, .implicit = false},
+    {.name = "touching-circle-line", .text = "(x^2+y^2-4)^2(x-y)^4=0", .range = 5, .implicit = true},
+    {.name = "touching-sine", .text = "(sin(x)-y)^2=0", .range = 5, .implicit = true},
 };
 
 /// Window sizes in device pixels that a user may give a graph, from the smallest to a maximised

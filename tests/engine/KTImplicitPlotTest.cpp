@@ -12,6 +12,7 @@
 #include "engine/KTFunction3.h"
 #include "engine/KTImplicitThreads.h"
 #include "platform/KTDC.h"
+#include "support/KTTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -171,9 +172,10 @@ void SquareRootSum(double x, double y, double& f, double& fx, double& fy)
     fy = 0.5 / std::sqrt(y);
 }
 
-void FarCircle(double x, double y, double& f, double& fx, double& fy)
+/// The circle x^2 + y^2 = R2 about the origin.
+template <double R2> void Circle(double x, double y, double& f, double& fx, double& fy)
 {
-    f = x * x + y * y - 1e12;
+    f = x * x + y * y - R2;
     fx = 2 * x;
     fy = 2 * y;
 }
@@ -320,6 +322,31 @@ void PowerSwap(double x, double y, double& f, double& fx, double& fy)
     fy = std::log(x) * std::pow(x, y) - x * std::pow(y, x - 1);
 }
 
+/// (x - y)^2 = 0 and (x^2 + y^2 - 4)^2 (x - y)^4 = 0: sides that touch 0 without changing sign,
+/// drawn where x - y and x^2 + y^2 - 4 change it.
+void TouchingLine(double x, double y, double& f, double& fx, double& fy)
+{
+    f = x - y;
+    fx = 1;
+    fy = -1;
+}
+
+void TouchingCircleLine(double x, double y, double& f, double& fx, double& fy)
+{
+    const double c = x * x + y * y - 4;
+    f = c * (x - y);
+    fx = 2 * x * (x - y) + c;
+    fy = 2 * y * (x - y) - c;
+}
+
+/// (sin(x) - y)^2 = 0: the sine curve.
+void TouchingSine(double x, double y, double& f, double& fx, double& fy)
+{
+    f = std::sin(x) - y;
+    fx = std::cos(x);
+    fy = -1;
+}
+
 /// sin(x) = sin(y): the lines y = x + 2k pi and y = (2k + 1) pi - x, crossing where both meet.
 void SineSwap(double x, double y, double& f, double& fx, double& fy)
 {
@@ -337,7 +364,7 @@ const ClosedForm kClosedForms[] = {
     {"lemniscate", Lemniscate},
     {"folium", Folium},
     {"square-root-sum", SquareRootSum},
-    {"far-circle", FarCircle},
+    {"far-circle", Circle<1e12>},
     {"far-unit-circle", FarUnitCircle<6>},
     {"far-unit-circle-1e8", FarUnitCircle<8>},
     {"far-sines", Sines},
@@ -356,6 +383,10 @@ const ClosedForm kClosedForms[] = {
     {"power-swap", PowerSwap},
     {"sine-swap", SineSwap},
     {"sine-swap-1e6", SineSwap},
+    {"touching-line", TouchingLine},
+    {"touching-circle", Circle<4.0>},
+    {"touching-circle-line", TouchingCircleLine},
+    {"touching-sine", TouchingSine},
 };
 
 /// Distance in pixels from (x, y) to the curve, to first order: |F| over the gradient measured
@@ -416,12 +447,7 @@ private:
 
     static double ToSegment(const KTPoint& p, const KTPoint& a, const KTPoint& b)
     {
-        const double dx = b.m_x - a.m_x;
-        const double dy = b.m_y - a.m_y;
-        const double length2 = dx * dx + dy * dy;
-        double t = length2 > 0 ? ((p.m_x - a.m_x) * dx + (p.m_y - a.m_y) * dy) / length2 : 0.0;
-        t = std::clamp(t, 0.0, 1.0);
-        return std::hypot(p.m_x - (a.m_x + t * dx), p.m_y - (a.m_y + t * dy));
+        return kttest::DistanceToSegment(p.m_x, p.m_y, a.m_x, a.m_y, b.m_x, b.m_y);
     }
 
     void Add(const KTPoint& a, const KTPoint& b)
@@ -626,7 +652,7 @@ TEST(ImplicitPlots, RelationsAreInterpretedAsTheCasesSay)
             EXPECT_EQ(plot.f->Status(), KTStatusImplicit) << c.name;
         } else {
             EXPECT_EQ(plot.f->Status(), KTStatusExplicit) << c.name;
-            EXPECT_EQ(plot.f->m_twoBranches, 1) << c.name;
+            EXPECT_EQ(plot.f->m_twoBranches, c.branches - 1) << c.name;
         }
     }
 }
@@ -1034,16 +1060,18 @@ TEST(ImplicitPlots, EveryCurveInEveryWindowSizeAndViewSteep)
 }
 
 // Sides equal everywhere, near the origin and far from it, draw nothing and say so; relations
-// whose sides only look alike draw their lines.
+// whose sides only look alike draw their lines, and so do sides that touch without crossing.
 TEST(ImplicitPlots, EveryCurveInEveryWindowSizeAndViewIdentities)
 {
     const std::vector<SweepRow> rows = {
         {"sine-identity", "coix", true},      {"square-identity", "coix", false},
         {"sine-identity-1e5", "cox", false},  {"square-identity-1e6", "cox", false},
         {"square-identity-1e8", "cox", true}, {"sine-swap", "coi", true},
-        {"sine-swap-1e6", "co", false},
+        {"sine-swap-1e6", "co", false},       {"touching-line", "coix", false},
+        {"touching-circle", "cox", true},     {"touching-circle-line", "coix", true},
+        {"touching-sine", "cox", false},
     };
-    EXPECT_EQ(Sweep(rows), 9 * (4 + 4 + 3 + 3 + 3 + 3 + 2));
+    EXPECT_EQ(Sweep(rows), 9 * (4 + 4 + 3 + 3 + 3 + 3 + 2 + 4 + 3 + 4 + 3));
 }
 
 TEST(ImplicitPlots, PicturesUnderTheBuildFolder)

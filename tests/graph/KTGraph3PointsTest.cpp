@@ -9,6 +9,7 @@
 #include "foundation/KTSentinelValues.h"
 #include "graph/KTGraph3.h"
 #include "platform/KTDC.h"
+#include "support/KTTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -372,14 +373,16 @@ enum SweepChecks {
 
 /// A curve of a parameter has no asymptotes marked: the lines it runs off along (x = c upright,
 /// y = c level) are listed, and no drawn segment may cross one. Its pieces may also end where
-/// its parameter's range does: at its low end and at its last sample, 1/1600 of the range
-/// short of the high end.
+/// its parameter's range does, at both ends, and where it touches a point its samples miss: a
+/// cusp or the end of its values (the lemniscate's arms at the origin), which the drawn curve
+/// reaches within a pixel from both sides.
 struct SweepCurve
 {
     Family upright; ///< the x of each upright line (as points)
     std::vector<double> level;
-    std::function<KTPoint(double)> at; ///< the curve's point at t
+    std::function<KTPoint(double)> at; ///< the curve's point at t (in radians), NaN where it has none
     double low = 0, high = 0;
+    std::vector<double> touches = {}; ///< the t of each point its samples miss
 };
 
 struct SweepRow
@@ -393,6 +396,12 @@ struct SweepRow
     SweepCurve curve = {};
     int narrowest = 0; ///< the least window width the row's widest zoom is checked in
 };
+
+/// The point at angle t (radians) of r = radius(t); NaN where the radius has no value.
+std::function<KTPoint(double)> Polar(double (*radius)(double))
+{
+    return [radius](double t) { return KTPoint(radius(t) * std::cos(t), radius(t) * std::sin(t)); };
+}
 
 /// Kinds the sweep checks: every one of them in the view is found, and none is marked that is not.
 const int kSweptKinds[] = {1, 2, 4, 6, 7, 9, 10, 11, 12, 14, 16, 17, 18};
@@ -496,10 +505,34 @@ bool SweepCheck(WindowGraph& graph, const SweepRow& row, double u, const std::st
     for (const double y : row.curve.level)
         levelDevice.push_back(g.Axes().GraphToDevice(KTPoint(0, y), 0, 0).y);
     std::vector<CPoint> endDevice;
+    std::vector<double> ends = row.curve.touches;
+    ends.insert(ends.end(), {row.curve.low, row.curve.high});
     if (row.curve.at)
-        for (const double t : {row.curve.low, row.curve.high - (row.curve.high - row.curve.low) / 1600})
+        for (const double t : ends)
             if (graph.InView(row.curve.at(t)))
                 endDevice.push_back(g.Axes().GraphToDevice(row.curve.at(t), 0, 0));
+    // The drawn curve comes within a pixel of each point it touches, and of the points beside
+    // it (10^-k of the parameter away) on either side, wherever they have values.
+    std::vector<std::pair<CPoint, CPoint>> segments;
+    for (const KTDCRecord& r : dc.GetRecords())
+        if (r.kind == KTDCRecordKind::Polyline)
+            for (std::size_t k = 1; k < r.points.size(); ++k)
+                segments.emplace_back(r.points[k - 1], r.points[k]);
+    for (const double touch : row.curve.touches)
+        for (int k = 1; k <= 15; ++k)
+            for (const double t : {touch - std::pow(10.0, -k), touch, touch + std::pow(10.0, -k)}) {
+                const KTPoint p = row.curve.at(t);
+                if (t < row.curve.low || t > row.curve.high || !std::isfinite(p.m_x) ||
+                    !std::isfinite(p.m_y) || !graph.InView(p))
+                    continue;
+                const CPoint d = g.Axes().GraphToDevice(p, 0, 0);
+                double nearest = HUGE_VAL;
+                for (const auto& [a, b] : segments)
+                    nearest = std::min(nearest, kttest::DistanceToSegment(d.x, d.y, a.x, a.y, b.x, b.y));
+                if (nearest > HIMETRIC_INCH / 96.0 + 1)
+                    fail("the curve is drawn " + Typed(nearest * 96.0 / HIMETRIC_INCH) + " pixels from (" +
+                         Typed(p.m_x) + ", " + Typed(p.m_y) + ") at t = " + Typed(t));
+            }
     const auto across = [](int a, int b, int line) {
         return std::min(a, b) < line - 1 && std::max(a, b) > line + 1;
     };
@@ -584,6 +617,12 @@ TEST(WindowPoints, EveryPointOfInterestInEveryWindowViewAndAngleUnit)
     // tan x: its roots are where it bends the other way.
     const std::vector<SweepKind> tangent = {
         {1, atOrigin()}, {2, Periodic(kPi, 0)}, {12, Periodic(kPi, 0)}, {16, Periodic(kPi, kPi / 2)}};
+    // Curves whose samples miss a point, in radians: the range of an angle is a turn in every unit.
+    const auto lemniscate = Polar([](double t) { return std::sqrt(std::cos(2 * t)); });
+    const auto cusps = Polar([](double t) { return std::sqrt(std::fabs(std::cos(t))); });
+    const auto lissajous = [](double t) {
+        return KTPoint(-1000 + 3 * std::sin(2 * t), -70000 + 3 * std::sin(3 * t));
+    };
     const std::vector<SweepRow> rows = {
         // Zoomed in a hundredfold, the bottom of the parabola is a few ulps of its value high.
         {"y=x^2-4x+5", {1}, {2, 1, 1, 1, 2}, {-2, -1, 0, 1, 2}, {{1, Fixed({{0, 5}})}, {7, Fixed({{2, 1}})}}},
@@ -929,6 +968,46 @@ TEST(WindowPoints, EveryPointOfInterestInEveryWindowViewAndAngleUnit)
          {},
          kEdges,
          {Fixed({{-0.5, 0}}), {0.5}, [](double t) { return KTPoint(1 / (t - 1), 1 / (t + 1)); }, -20, 21}},
+        // Curves whose values stop, or dip to the origin, between two samples reach the point:
+        // the four arms of the lemniscate end at its centre, sqrt|cos th| touches the origin
+        // twice in cusps, r = sqrt(th) starts there. Zoomed in, each arm crosses the view.
+        {"r=sqrt(cos(2th))",
+         {0, 1, 2},
+         {0, 0, 1.2, 0.9, 1},
+         {-2, -1, 0},
+         {},
+         kEdges | kAsymptotesOnly,
+         {{}, {}, lemniscate, 0, 6.2832, {kPi / 4, 3 * kPi / 4, 5 * kPi / 4, 7 * kPi / 4}}},
+        {"r=sqrt(abs(cos(th)))",
+         {0, 1, 2},
+         {0, 0, 1.2, 0.9, 1},
+         {-2, -1, 0},
+         {},
+         kEdges | kAsymptotesOnly,
+         {{}, {}, cusps, 0, 6.2832, {kPi / 2, 3 * kPi / 2}}},
+        {"r=sqrt(th); -1<th<12",
+         {1},
+         {0, 0, 4, 3, 1},
+         {-1, 0},
+         {},
+         kEdges | kAsymptotesOnly,
+         {{}, {}, Polar([](double t) { return std::sqrt(t); }), -1, 12, {0}}},
+        // Curves of a parameter are drawn to the high end of its range: a spiral to its typed
+        // end, a Lissajous figure far from the origin closed, in every unit of its angle.
+        {"x=tcos(t); y=tsin(t); 0<t<6pi",
+         {1},
+         {0, 0, 20, 11.25, 1},
+         {0},
+         {},
+         kEdges,
+         {{}, {}, [](double t) { return KTPoint(t * std::cos(t), t * std::sin(t)); }, 0, 6 * kPi, {6 * kPi}}},
+        {"x=-1000+3sin(2t); y=-70000+3sin(3t)",
+         {0, 1, 2},
+         {-1000, -70000, 4, 4, 1},
+         {-1, 0},
+         {},
+         kEdges,
+         {{}, {}, lissajous, 0, 6.2832, {0, 6.2832}}},
     };
     const std::vector<std::pair<int, int>> windows = {{500, 400},  {640, 480},  {800, 600},   {836, 565},
                                                       {1024, 768}, {1366, 768}, {1600, 1200}, {2560, 1600}};
@@ -939,8 +1018,8 @@ TEST(WindowPoints, EveryPointOfInterestInEveryWindowViewAndAngleUnit)
     int failed = 0;
     for (const SweepRow& row : rows) {
         for (const int angle : row.angleSystems) {
-            // A polar curve's view is of lengths whatever the unit of its angle.
-            const double u = row.text[0] == 'r' ? 1.0 : kUnitsPerRadian[angle];
+            // A polar or parametric curve's view is of lengths whatever the unit of its angle.
+            const double u = row.text[0] == 'r' || row.curve.at ? 1.0 : kUnitsPerRadian[angle];
             for (const int zoom : row.zooms) {
                 const SweepView& v = row.view;
                 const bool alongY = (row.checks & kAlongY) != 0;

@@ -7,6 +7,8 @@
 #include <QtGlobal>
 #include <QString>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -100,6 +102,16 @@ QString PictureFolder(const char* name);
 QImage WhiteImage(int width, int height, int dotsPerMetre);
 /// How many pixels have the colour, alpha aside.
 int CountPixelsOfColour(const QImage& image, QRgb colour);
+
+/// Distance from (px, py) to the segment from (ax, ay) to (bx, by).
+inline double DistanceToSegment(double px, double py, double ax, double ay, double bx, double by)
+{
+    const double dx = bx - ax;
+    const double dy = by - ay;
+    const double length2 = dx * dx + dy * dy;
+    const double s = length2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / length2, 0.0, 1.0) : 0.0;
+    return std::hypot(ax + s * dx - px, ay + s * dy - py);
+}
 
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFileBytes(const std::filesystem::path& path);
