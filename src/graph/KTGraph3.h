@@ -14,6 +14,7 @@
 #include "platform/KTObject.h"
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -82,7 +83,7 @@ public:
     std::vector<KTInputMessage> TakePendingMessages();
     /// User slots whose relation is an inequality (43..46).
     int CountInequalities() const;
-    /// False when a user slot is polar, parametric, implicit or has a second branch.
+    /// False when a user inequality is polar, parametric, implicit or has a second branch.
     bool CanBuildRegionPolygon() const;
     void FindIntersections();
     /// Crossings of slot i's and slot j's current point buffers (i < j), refined; only those
@@ -94,7 +95,8 @@ public:
     /// (its crossings are exact, the frame lies closer to the view's corners than 0.0001) and
     /// for the ends of the hatch lines.
     bool PointSatisfies(KTFunction3& function, const KTPoint& point, bool exact = false);
-    /// Every valid slot (frame slots included) with a relation other than "=" is satisfied.
+    /// Every valid inequality (frame slots included) is satisfied: points, curves and equations
+    /// beside them decide nothing.
     bool PointIsFeasible(const KTPoint& point, bool exact = false);
     /// Traces the outline of the feasible region along the curves between their crossings;
     /// false (and the caller falls back to dots) when an outline cannot be closed or more than
@@ -147,6 +149,27 @@ public:
     CRect GetArea() const { return CRect(m_left, m_top, m_right, m_bottom); }
 
 private:
+    /// The last coordinate a side of one coordinate was evaluated at, and its value.
+    struct SideMemo
+    {
+        double m_at = std::numeric_limits<double>::quiet_NaN();
+        double m_value = 0.0;
+    };
+    /// How far off its boundary a point still satisfies the inequality (PointSatisfies).
+    double BoundaryTolerance(const KTFunction3& function, bool exact) const;
+    /// PointSatisfies within the tolerance, with a memo for the inequality's side when given.
+    bool Satisfies(KTFunction3& function, const KTPoint& point, double tolerance, SideMemo* memo);
+    /// The slot is a valid inequality: only these decide a feasible region.
+    bool SlotDecides(int slot) const;
+    struct HatchDecider;
+    /// The inequality of the slot as the hatching asks it, over a lattice of that many rows.
+    HatchDecider MakeDecider(int slot, std::size_t rows);
+    /// Whether the inequality holds at the point, on the lattice's row (-1 between rows).
+    bool DeciderHolds(HatchDecider& decider, const KTPoint& point, int row);
+    /// Narrows [low, high] to where the inequality holds (or fails, without agreement) on the
+    /// column at x; false when that is not one piece known without sampling the column.
+    bool DeciderPiece(HatchDecider& decider, double x, double bottom, bool agreement, double& low,
+                      double& high);
     void ClearRegions();
     /// The slot is interpreted and has something to draw.
     bool SlotValid(int slot) const;

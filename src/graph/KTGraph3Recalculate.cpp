@@ -88,8 +88,12 @@ int KTGraph3::CountInequalities() const
 
 bool KTGraph3::CanBuildRegionPolygon() const
 {
+    // The outline runs along the inequalities' curves alone: what else is drawn beside them
+    // does not stand in its way.
     for (int slot = 0; slot < KTGraphData3::UserFunctionCount; ++slot) {
         const KTFunction3& function = m_data.Function(slot);
+        if (!IsInequalityCode(function.Data().m_relation))
+            continue;
         const int status = function.Status();
         if (function.Parts().m_polar || status == KTStatusParametric || status == KTStatusImplicit ||
             HasSecondBranch(function))
