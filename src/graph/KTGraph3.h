@@ -104,6 +104,10 @@ public:
     bool BuildRegionPolygon();
     void BuildFeasibleDots();
     void BuildInequalityDots(bool agreement);
+    /// Every hatch line sampled row by row, also where its region is one piece known without
+    /// sampling: the reference the shortcut is checked against.
+    static void SetReferenceHatchPath(bool on) { s_referenceHatchPath = on; }
+    static bool IsReferenceHatchPath() { return s_referenceHatchPath; }
 
     // ---- Family constants, integrals, tangents (KTGraph3.cpp) ---------------------------------
     /// "a", "b", "c", "d" or "m"; any other name does nothing. The dirty counter is not touched.
@@ -208,4 +212,5 @@ private:
     std::array<bool, KTGraphData3::UserFunctionCount>
         m_markersFull{}; ///< as the last recalculation left them
     bool m_intersectionsFull = false;
+    static inline bool s_referenceHatchPath = false;
 };

@@ -223,7 +223,7 @@ public:
                 continue;
             double low = -std::numeric_limits<double>::infinity();
             double high = std::numeric_limits<double>::infinity();
-            const Piece known = piece(x, low, high);
+            const Piece known = KTGraph3::IsReferenceHatchPath() ? Sampled : piece(x, low, high);
             if (known == Sampled) {
                 Column(x, inside, out);
             } else if (known == Within) {
