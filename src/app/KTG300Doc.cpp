@@ -460,6 +460,15 @@ void KTG300Doc::RefreshBoundAnnotation(KTGAnnotation& annotation)
 
 void KTG300Doc::DrawAnnotations(KTDC& dc)
 {
+    // A note bound to a tangent that went with its function stands free, as one whose tangent
+    // was deleted does; the notes of the later tangents follow them down their list.
+    for (const int index : m_graph->TakeDroppedTangents()) {
+        m_annotations.ForgetBoundObject(KTGAnnotation::BoundTangent, index);
+        if (m_tangentIndex == index)
+            m_tangentIndex = -1;
+        else if (m_tangentIndex > index)
+            --m_tangentIndex;
+    }
     KTAxes& axes = m_graph->Axes();
     // An annotation goes with the point it belongs to: hidden while the view does not hold it,
     // as a tangent's point is. Its box, wherever it was put, is kept inside the plot (below).

@@ -16,6 +16,7 @@
 #include <array>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class KTDC;
@@ -81,6 +82,10 @@ public:
     /// once, by the recalculation that fills it: the next ones that find it full again say
     /// nothing, until one finds room for all its points.
     std::vector<KTInputMessage> TakePendingMessages();
+    /// The tangents that recalculations removed with their functions, each as its index at its
+    /// removal, in order; the list is emptied. Whatever names a tangent by its index (a bound
+    /// annotation) lets it go.
+    std::vector<int> TakeDroppedTangents() { return std::exchange(m_droppedTangents, {}); }
     /// User slots whose relation is an inequality (43..46).
     int CountInequalities() const;
     /// False when a user inequality is polar, parametric, implicit or has a second branch.
@@ -209,6 +214,7 @@ private:
     double m_unitsPerMillimetre = 100.0;
     std::array<KTSlotIntersections, KTGraphData3::SlotCount> m_slotIntersections;
     std::vector<KTInputMessage> m_pendingMessages;
+    std::vector<int> m_droppedTangents;
     std::array<bool, KTGraphData3::UserFunctionCount>
         m_markersFull{}; ///< as the last recalculation left them
     bool m_intersectionsFull = false;
