@@ -239,6 +239,7 @@ void KTG300View::OnLButtonDown(const CPoint& device, bool)
     m_dragging = 1;
     m_panning = 0;
     m_pressLogical = logical;
+    m_pressedTip.bind = false;
 
     switch (m_mode) {
     case KTViewSelect:
@@ -454,15 +455,17 @@ void KTG300View::PlaceNewAnnotation(const CPoint& logical, const KTPoint& graphP
     KTGAnnotation annotation(defaults.m_annotation);
     KTPoint anchorPoint = graphPoint;
     CPoint anchor = logical;
+    bound = bound && m_pressedTip.bind;
     if (bound) {
-        // The annotation names what the tip under the mouse shows and points at it.
-        const KTTipInfo tip = m_tip->CurrentTip();
+        // The annotation names what the tip pressed on showed and points at it.
+        const KTTipInfo& tip = m_pressedTip.lines;
         for (int i = 0; i < tip.GetLineCount(); ++i)
             annotation.m_text.AddLine(tip.LineText(i), tip.LineValue(i));
-        annotation.BindTo(m_tip->Content());
-        anchorPoint = m_tip->Spot().m_point;
+        annotation.BindTo(m_pressedTip.content);
+        anchorPoint = m_pressedTip.point;
         anchor = m_document.Graph().Axes().GraphToDevice(anchorPoint, 0, 0);
     }
+    m_pressedTip.bind = false;
     if (annotation.m_text.GetLineCount() == 0)
         annotation.m_text.AddText(defaults.m_msgRightClick.GetValue());
     // The box goes where the button went down; a drag draws the anchor line to where it rose.
@@ -530,10 +533,11 @@ void KTG300View::OnLButtonUp(const CPoint& device, bool ctrlOrShift)
         m_integralPreview = 0;
         break;
     case KTViewAnnotation:
+        // A drag that began on a tip places the box of an annotation bound to what it named.
         if (textGrabbed)
             annotations.SetSelected(annotation, true);
         else if (annotation < 0 && wasDragging)
-            PlaceNewAnnotation(logical, graphPoint, false);
+            PlaceNewAnnotation(logical, graphPoint, m_pressedTip.bind);
         break;
     case KTViewZoom:
         if (textGrabbed) {
@@ -626,9 +630,11 @@ void KTG300View::OnTipMessage(unsigned message, int item)
             if (hit < 0)
                 hit = annotations.HitTestAnchor(logical.x, logical.y);
             m_document.m_annotationIndex = hit;
+            m_pressedTip.bind = false;
             if (hit < 0) {
                 if (m_mode == KTViewAnnotation) {
                     m_rubberBand = CRect(logical.x, logical.y, logical.x, logical.y);
+                    m_pressedTip = {true, m_tip->CurrentTip(), m_tip->Content(), m_tip->Spot().m_point};
                 } else {
                     m_document.m_tangentIndex =
                         KTDerivativeCalculation::HitTest(graph.Data().m_derivatives, logical.x, logical.y);

@@ -782,3 +782,89 @@ TEST(KTG300ViewMouse, AnnotationsFollowTheirPointAndIntegralAfterTheDocumentIsOp
     for (CChildFrame* child : w.frame->Children())
         child->Document().SetModifiedFlag(false);
 }
+
+// The report: a note made on the tangent of y = x^2 - 4 read "d/dx ... = -6, y = -6x - 13";
+// once the parabola's line was cleared in Quick Entry, recalculation dropped its tangent and the
+// note read the tangent of y = x, found by its place in the list. Made by the mouse, a note on
+// a tangent whose function is cleared stands free with what it said; the note on the tangent
+// that stays follows that tangent.
+TEST(KTG300ViewMouse, ANoteOnATangentStandsFreeWhenQuickEntryClearsItsFunction)
+{
+    MainWindow w({"y=x^2-4", "y=x", "y=8-x^2"});
+    KTGraphData3& data = w.Document().Graph().Data();
+    w.ClickToolButton(KTCommand::DerivativeMode);
+    // Tangents y = -6x - 13 at x = -3 on the first curve and y = 12 - 4x at x = 2 on the third.
+    for (const KTPoint& at : {KTPoint(-3.0, 5.0), KTPoint(2.0, 4.0)}) {
+        w.HoverUntilTip(w.At(at.m_x, at.m_y));
+        QTest::mouseClick(w.frame, Qt::LeftButton, {}, w.At(at.m_x, at.m_y));
+    }
+    ASSERT_EQ(data.m_derivatives.GetCount(), 2);
+    w.View().repaint();
+    const KTGAnnotation& first = AnnotateThere(w, w.At(-1.0, -7.0));
+    ASSERT_EQ(first.m_boundCode, KTGAnnotation::BoundTangent);
+    const std::string parabola = NoteLines(first);
+    const KTGAnnotation& second = AnnotateThere(w, w.At(4.0, -4.0));
+    ASSERT_EQ(second.m_boundCode, KTGAnnotation::BoundTangent);
+    ASSERT_EQ(second.m_boundId1, 1);
+    const std::string other = NoteLines(second);
+    ASSERT_NE(parabola, other);
+
+    RetypeFunctions(w, {"", "y=x", "y=8-x^2"});
+    ASSERT_EQ(data.m_derivatives.GetCount(), 1);
+    const KTGAnnotation& freed = w.Document().m_annotations.GetAt(0);
+    EXPECT_EQ(freed.m_bound, 0);
+    EXPECT_EQ(freed.m_anchorLocked, 0);
+    EXPECT_EQ(NoteLines(freed), parabola);
+    const KTGAnnotation& kept = w.Document().m_annotations.GetAt(1);
+    EXPECT_EQ(kept.m_bound, 1);
+    EXPECT_EQ(kept.m_boundId1, 0);
+    EXPECT_EQ(NoteLines(kept), other);
+    // Typed back, the parabola has no tangent, and nothing binds the freed note to another.
+    RetypeFunctions(w, {"y=x^2-4", "y=x", "y=8-x^2"});
+    EXPECT_EQ(NoteLines(w.Document().m_annotations.GetAt(0)), parabola);
+    EXPECT_EQ(NoteLines(w.Document().m_annotations.GetAt(1)), other);
+    w.Document().SetModifiedFlag(false);
+}
+
+// The report: in annotation mode a press on a point's tip and a drag (the natural way to place
+// the box) made a free "Right Click to Edit" note; only a plain click bound it. Pressed on the
+// tip and dragged with real pointer events, the note is bound to what the tip named, its box
+// where the button rose and its anchor on the point.
+TEST(KTG300ViewMouse, ADragFromATipPlacesTheBoxOfABoundNote)
+{
+    const struct
+    {
+        KTPoint point;
+        KTPoint release;
+        const char* lines;
+    } rows[] = {
+        {{1, 0}, {4, 6}, "x Intercept|( 1 , 0 )|"},
+        {{0.5, 0}, {-5, -6}, "x Intercept|( 0.5 , 0 )|"},
+        {{2, 3}, {-4, 7}, "Point of Intersection|( 2 , 3 )|"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lines);
+        MainWindow w({"y=x^2-1", "y=2x-1"});
+        w.ClickToolButton(KTCommand::AnnotationMode);
+        const QPoint at = w.At(row.point.m_x, row.point.m_y);
+        w.HoverUntilTip(at);
+        ASSERT_TRUE(w.View().TipWindow().IsTipVisible());
+        QTest::mousePress(w.frame, Qt::LeftButton, {}, at);
+        const QPoint release = w.At(row.release.m_x, row.release.m_y);
+        w.DragTo(at, release);
+        QTest::mouseRelease(w.frame, Qt::LeftButton, {}, release);
+        QApplication::processEvents();
+        ASSERT_EQ(w.Document().m_annotations.GetCount(), 1);
+        const KTGAnnotation& note = w.Document().m_annotations.GetAt(0);
+        EXPECT_EQ(note.m_bound, 1);
+        EXPECT_NE(note.m_boundCode, 0);
+        EXPECT_EQ(note.m_anchorLocked, 1);
+        EXPECT_EQ(NoteLines(note), row.lines);
+        // The anchor where the tip was pressed, on the point once the graph is recalculated.
+        EXPECT_NEAR(note.GetGraphPoint().m_x, row.point.m_x, 0.05);
+        EXPECT_NEAR(note.GetGraphPoint().m_y, row.point.m_y, 0.05);
+        EXPECT_NEAR(note.m_textPosition.m_x, row.release.m_x, 0.1);
+        EXPECT_NEAR(note.m_textPosition.m_y, row.release.m_y, 0.1);
+        w.Document().SetModifiedFlag(false);
+    }
+}
