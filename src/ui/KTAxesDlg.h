@@ -189,6 +189,9 @@ private:
     double m_yMillimetres = 0.0;
     /// x min, x max, y min, y max, x minor, x major, y minor, y major.
     std::array<CString, 8> m_texts;
+    /// The working copy's own steps as the dialog found them: an automatic step's edit shows the
+    /// step in use, but what is stored stays until the user takes the step over.
+    std::array<CString, 4> m_storedSteps;
     std::array<int, 7> m_show{};
     /// x minor, x major, y minor, y major.
     std::array<int, 4> m_autoStep{};

@@ -21,6 +21,7 @@
 #include "graph/KTOptionsAnnotation.h"
 #include "platform/KTDC.h"
 #include "support/KTTestSupport.h"
+#include "ui/KTAxesDlg.h"
 #include "ui/KTIntegralDlg.h"
 #include "ui/KTQuickEntry.h"
 
@@ -866,5 +867,96 @@ TEST(KTG300ViewMouse, ADragFromATipPlacesTheBoxOfABoundNote)
         EXPECT_NEAR(note.m_textPosition.m_x, row.release.m_x, 0.1);
         EXPECT_NEAR(note.m_textPosition.m_y, row.release.m_y, 0.1);
         w.Document().SetModifiedFlag(false);
+    }
+}
+
+// The report: Axes Properties opened on a document and closed at once with OK rewrote its
+// stored steps (2 1 2 1 became 5 1 5 1, the automatic steps in use that the disabled edits
+// show). Opened the user's ways (a right click on an axis, the Axes button of Quick Entry) and
+// closed with OK, the dialog leaves the saved document byte for byte as it was: the examples,
+// and one with stored steps under automatic ones, pens between quarter points and a fixed scale.
+TEST(KTG300ViewMouse, AxesPropertiesClosedWithOkLeavesTheSavedDocumentAsItWas)
+{
+    kttest::TempDir dir;
+    const auto examples = kttest::DataDir().parent_path().parent_path() / "examples";
+    const auto odd = [](KTOptionAxes2& axes) {
+        axes.m_xMinorS.SetValue("2");
+        axes.m_xMajorS.SetValue("1");
+        axes.m_yMinorS.SetValue("2");
+        axes.m_yMajorS.SetValue("1");
+        axes.m_autoxMinor.m_value = axes.m_autoxMajor.m_value = 1;
+        axes.m_autoyMinor.m_value = axes.m_autoyMajor.m_value = 1;
+        axes.m_xAxisPen.m_value.m_width = 25.0;
+        axes.m_yAxisPen.m_value.m_width = 61.3;
+        axes.m_scaleRestriction.m_value = 2;
+        axes.m_xScaleMeasurement.m_value = 1234.0;
+        axes.m_yScaleMeasurement.m_value = 777.7;
+    };
+    const struct
+    {
+        const char* example;
+        void (*change)(KTOptionAxes2&);
+    } documents[] = {
+        {"parabola-and-line.kt3", nullptr},
+        {"inequalities.kt3", nullptr},
+        {"trigonometry.kt3", nullptr},
+        {"parabola-and-line.kt3", odd},
+    };
+    for (const auto& row : documents) {
+        SCOPED_TRACE(testing::Message() << row.example << (row.change ? " with odd axes" : ""));
+        MainWindow w({});
+        w.app.m_defaultOptions.m_rightClickOnAxes.m_value = 1;
+        const auto copy = dir.File("copy.kt3");
+        std::filesystem::remove(copy);
+        std::filesystem::copy_file(examples / row.example, copy);
+        ASSERT_NE(w.frame->OpenDocumentFile(kttest::ToQ(copy)), nullptr);
+        w.child = w.frame->ActiveChild();
+        if (row.change)
+            row.change(w.Document().Graph().Data().m_options.m_axes);
+        w.Document().Graph().SetDirty();
+        w.View().repaint();
+
+        int opened = 0;
+        bool ok = false;
+        const auto previous = KTAxesDlg::SetModalHook([&](KTAxesDlg& dialog) {
+            ++opened;
+            (ok ? dialog.OkButton() : dialog.CancelButton())->click();
+            return dialog.result();
+        });
+        // A right click on the x axis, right of the origin: cancelled, then with OK. (The click
+        // itself leaves its mark: an annotation's hit test keeps the offset of the last click.)
+        const KTAxes& axes = w.Document().Graph().Axes();
+        const QPoint onAxis = w.At(axes.m_xAxis.m_min + 0.8 * (axes.m_xAxis.m_max - axes.m_xAxis.m_min), 0.0);
+        const auto saved = dir.File("saved.kt3");
+        std::string before;
+        for (const bool withOk : {false, true}) {
+            ok = withOk;
+            QTest::mouseClick(w.frame, Qt::RightButton, {}, onAxis);
+            w.View().repaint();
+            ASSERT_TRUE(w.Document().OnSaveDocument(kttest::ToQ(saved)));
+            if (!withOk)
+                before = kttest::ReadFileBytes(saved);
+        }
+        EXPECT_EQ(opened, 2);
+        EXPECT_TRUE(kttest::ReadFileBytes(saved) == before) << "right click";
+
+        // Quick Entry's Axes button, then OK in both.
+        w.frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.frame));
+        ok = true;
+        const auto quick = KTQuickEntry::SetModalHook([](KTQuickEntry& dialog) {
+            dialog.AxesButton()->click();
+            dialog.OkButton()->click();
+            return dialog.result();
+        });
+        w.frame->Action(KTCommand::EditFunctions)->trigger();
+        KTQuickEntry::SetModalHook(quick);
+        KTAxesDlg::SetModalHook(previous);
+        w.View().repaint();
+        EXPECT_EQ(opened, 3);
+        ASSERT_TRUE(w.Document().OnSaveDocument(kttest::ToQ(saved)));
+        EXPECT_TRUE(kttest::ReadFileBytes(saved) == before) << "Quick Entry";
+        for (CChildFrame* child : w.frame->Children())
+            child->Document().SetModifiedFlag(false);
     }
 }
