@@ -6,6 +6,7 @@
 #include "app/KTG300App.h"
 #include "app/KTG300Doc.h"
 #include "app/KTTipWnd.h"
+#include "axes/KTAxisScale.h"
 #include "engine/KTFunction3.h"
 #include "foundation/KTMarkerPainter.h"
 #include "foundation/KTNumberFormat.h"
@@ -40,14 +41,6 @@ void MessageBeep(unsigned)
     QApplication::beep();
 }
 
-/// Smallest zoomed width or height, graph units: the finest step of the axes' scales.
-constexpr double kSmallestRange = 1e-10;
-/// Smallest zoomed width or height relative to the largest limit of its axis: narrower, the
-/// pixels of a wide window would no longer each get a double of their own (about 30 apart).
-constexpr double kSmallestRelativeRange = 1e-11;
-/// Largest absolute limit a zoom out may write: a tenth of the magnitude from which values are
-/// read as no value, so that the axes' margins and the curve's values near the edge keep theirs.
-constexpr double kLargestLimit = 1e11;
 /// Most decimals a limit is written with: those of a double far below the smallest range.
 constexpr int kMostRangeDecimals = 40;
 
@@ -73,13 +66,6 @@ CString RangeText(double value)
     }
     // A separator that the reader does not take (neither "." nor ","): as close as it can be.
     return FormatCoordinate(value, kMostRangeDecimals);
-}
-
-/// True when a view of these limits is wide enough to be zoomed to.
-bool WideEnough(double min, double max)
-{
-    const double largest = std::max(std::fabs(min), std::fabs(max));
-    return max - min > std::max(kSmallestRange, kSmallestRelativeRange * largest);
 }
 
 bool Defined(double value)
@@ -881,7 +867,7 @@ void KTG300View::ZoomToRect(bool keys)
             yMax = std::max(a.m_y, b.m_y);
         }
     }
-    if (WideEnough(xMin, xMax) && WideEnough(yMin, yMax)) {
+    if (KTWideEnough(xMin, xMax) && KTWideEnough(yMin, yMax)) {
         WriteRanges(xMin, xMax, yMin, yMax);
         m_document.Graph().SetDirty();
         m_document.SetModifiedFlag(true);
@@ -915,7 +901,8 @@ void KTG300View::ZoomOut(bool keys)
         xMin = cx + (xMin - cx) * factor;
         yMax = cy + (yMax - cy) * factor;
         yMin = cy + (yMin - cy) * factor;
-        if (xMax < kLargestLimit && yMax < kLargestLimit && xMin > -kLargestLimit && yMin > -kLargestLimit)
+        if (xMax < KTLargestAxisLimit && yMax < KTLargestAxisLimit && xMin > -KTLargestAxisLimit &&
+            yMin > -KTLargestAxisLimit)
             WriteRanges(xMin, xMax, yMin, yMax);
         else
             MessageBeep(0);

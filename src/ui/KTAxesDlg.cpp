@@ -502,6 +502,8 @@ bool KTAxesDlg::UpdateData(bool save)
             m_texts[i] = CString::FromQString(edit->text());
         else if (!KTCheckNumberEdit(edit, m_texts[i], i < 4 ? KTIsTypedNumber : KTIsStepText))
             return false;
+        else
+            m_texts[i] = KTConstantFieldText(m_texts[i]);
     }
     for (std::size_t i = 0; i < 7; ++i) {
         if (save)
@@ -634,10 +636,19 @@ void KTAxesDlg::ControlsToOptions(KTOptionAxes2& axes)
     axes.m_scaleFont.m_value = BuildFont(axes.m_scaleFont.m_value, m_scaleFace, m_scaleSize, m_scaleColor);
 }
 
+bool KTAxesDlg::RangesDrawable()
+{
+    // Ranges the axes cannot draw are refused, as a text that is no number is: kept, they would
+    // be drawn as some other range (x Max 1e300 as -10..0) without a word. Fixed scales take
+    // their ranges from the millimetres instead.
+    return !m_rangeEdits[0]->isEnabled() || (KTCheckRangeEdit("x", m_texts[0], m_texts[1], m_rangeEdits[1]) &&
+                                             KTCheckRangeEdit("y", m_texts[2], m_texts[3], m_rangeEdits[3]));
+}
+
 void KTAxesDlg::OnOK()
 {
     // A refused value has had its message; the dialog stays open without a second one.
-    if (!UpdateData(true))
+    if (!UpdateData(true) || !RangesDrawable())
         return;
     ControlsToOptions(m_options);
     QDialog::accept();
@@ -645,7 +656,7 @@ void KTAxesDlg::OnOK()
 
 void KTAxesDlg::OnSetAsDefault()
 {
-    if (!m_defaults || !UpdateData(true))
+    if (!m_defaults || !UpdateData(true) || !RangesDrawable())
         return;
     ControlsToOptions(m_defaults->m_axes);
     if (m_store) {

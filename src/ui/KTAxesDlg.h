@@ -54,6 +54,8 @@ public:
     /// Reads the controls into the working options and closes with Accepted when every value
     /// passes; a refused value leaves the dialog open.
     void OnOK();
+    /// The two ranges as typed can be drawn; else a message says why and false.
+    bool RangesDrawable();
     /// Reads the controls into the application's default axes options and saves the settings
     /// file; the working copy is not touched. Nothing is written after a refused value.
     void OnSetAsDefault();

@@ -418,6 +418,11 @@ void KTQuickEntry::OnOK()
     for (QLineEdit* edit : {m_xMaxEdit, m_yMaxEdit})
         if (edit->isEnabled() && !KTCheckNumberEdit(edit, typed))
             return;
+    // Nor a range the axes cannot draw: x Max 1e300 was drawn as 0..1.16 without a word.
+    if (m_xMaxEdit->isEnabled() &&
+        (!KTCheckRangeEdit("x", m_xMin, CString::FromQString(m_xMaxEdit->text().trimmed()), m_xMaxEdit) ||
+         !KTCheckRangeEdit("y", m_yMin, CString::FromQString(m_yMaxEdit->text().trimmed()), m_yMaxEdit)))
+        return;
     if (!AgreeToLeaveOut(PlaceLines(TypedText())))
         return;
     UpdateData(true);
