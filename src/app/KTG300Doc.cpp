@@ -480,11 +480,11 @@ void KTG300Doc::DrawAnnotations(KTDC& dc)
         annotation.m_anchor = axes.GraphToDevice(annotation.GetGraphPoint(), 0, 0);
         annotation.m_hidden = axes.InView(annotation.PlacePoint()) ? 0 : 1;
     };
-    if (m_refreshDevicePositions) {
-        for (KTGAnnotation& annotation : m_annotations.m_annotations)
-            remap(annotation);
-        m_refreshDevicePositions = 0;
-    }
+    // Every drawing starts each box from its own place: one kept inside the plot (a font too
+    // large for it) comes back there when it fits again, and is hit where it is drawn.
+    for (KTGAnnotation& annotation : m_annotations.m_annotations)
+        remap(annotation);
+    m_refreshDevicePositions = 0;
     if (m_refreshBoundAnnotations) {
         for (KTGAnnotation& annotation : m_annotations.m_annotations) {
             if (!annotation.m_bound)

@@ -21,6 +21,7 @@
 #include "graph/KTOptionsAnnotation.h"
 #include "platform/KTDC.h"
 #include "support/KTTestSupport.h"
+#include "ui/KTAnnotateEditDlg.h"
 #include "ui/KTAxesDlg.h"
 #include "ui/KTIntegralDlg.h"
 #include "ui/KTQuickEntry.h"
@@ -959,4 +960,52 @@ TEST(KTG300ViewMouse, AxesPropertiesClosedWithOkLeavesTheSavedDocumentAsItWas)
         for (CChildFrame* child : w.frame->Children())
             child->Document().SetModifiedFlag(false);
     }
+}
+
+// The report: an annotation whose font was set to 999 points and back jumped to the plot's top
+// left corner, and a right click aimed at it opened Quick Entry. Edited by right clicks, the
+// note stays where it was made, and is edited where it is drawn.
+TEST(KTG300ViewMouse, ANoteWhoseFontGrowsAndShrinksStaysWhereItWasPut)
+{
+    MainWindow w({"y=x^2-1"});
+    const QPoint at = w.At(1.0, 0.0);
+    AnnotateThere(w, at);
+    w.View().repaint();
+    ASSERT_EQ(w.Document().m_annotations.GetCount(), 1);
+    const CRect placed = w.Document().m_annotations.GetAt(0).m_textRect;
+    ASSERT_GT(placed.Width(), 1000);
+    // Inside the box, away from the point's tip, which goes when the pointer leaves it.
+    const QPoint inside = at + QPoint(30, 12);
+    w.MoveTo(w.At(-8.0, 8.0));
+    QTest::qWait(50);
+
+    int edited = 0;
+    int quickEntry = 0;
+    const char* size = "999";
+    const auto previous = KTAnnotateEditDlg::SetModalHook([&](KTAnnotateEditDlg& dialog) {
+        ++edited;
+        dialog.SizeCombo()->setEditText(QString::fromLatin1(size));
+        dialog.OkButton()->click();
+        return dialog.result();
+    });
+    const auto quick = KTQuickEntry::SetModalHook([&](KTQuickEntry& dialog) {
+        ++quickEntry;
+        dialog.reject();
+        return dialog.result();
+    });
+    for (const char* typed : {"999", "10", "999", "10"}) {
+        SCOPED_TRACE(typed);
+        size = typed;
+        QTest::mouseClick(w.frame, Qt::RightButton, {}, inside);
+        w.frame->activateWindow();
+        w.View().repaint();
+        QApplication::processEvents();
+    }
+    KTAnnotateEditDlg::SetModalHook(previous);
+    KTQuickEntry::SetModalHook(quick);
+    EXPECT_EQ(edited, 4);
+    EXPECT_EQ(quickEntry, 0);
+    const CRect back = w.Document().m_annotations.GetAt(0).m_textRect;
+    EXPECT_EQ(back.TopLeft(), placed.TopLeft());
+    w.Document().SetModifiedFlag(false);
 }
