@@ -102,9 +102,13 @@ bool KTCheckRangeEdit(const char* axis, const CString& minText, const CString& m
     }();
     if (why.IsEmpty())
         return true;
+    // An end as typed, unless it is too long to read (a minimum the automatic rule worked out).
+    const auto shown = [&reader](const CString& text) {
+        return text.GetLength() <= 20 ? text : KTDecimalText(reader.ToDouble(text));
+    };
     KTMessageBox("KT Graph 3",
-                 CString("The ") + axis + " axis cannot be drawn from " + minText + " to " + maxText + ": " +
-                     why,
+                 CString("The ") + axis + " axis cannot be drawn from " + shown(minText) + " to " +
+                     shown(maxText) + ": " + why,
                  MB_OK | MB_ICONWARNING);
     edit->setFocus();
     edit->selectAll();
