@@ -630,6 +630,7 @@ TEST_F(KTAxesDlgTest, RangesTheAxesCannotDrawAreRefused)
         const std::string axis = row.edit < 2 ? "The x axis" : "The y axis";
         EXPECT_EQ(text.rfind(axis + " cannot be drawn from ", 0), 0u) << text;
         EXPECT_NE(text.find(std::string(": ") + row.message), std::string::npos) << text;
+        EXPECT_LT(text.size(), 160u) << text; // ends read as numbers, not 300 digits
         EXPECT_TRUE(edit->hasFocus() || !dialog.isVisible());
     }
 }
