@@ -48,9 +48,10 @@ TEST(KTWindowPlacementX11, StartsOpeningAndSavingADocumentKeepItsRectangle)
         CMainFrame* frame = app.GetMainWnd();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
         // Until the window manager has decorated the window and the program has answered.
-        QTest::qWaitFor([&] { return frame->frameGeometry().size() != frame->geometry().size(); }, 3000);
+        const bool decorated =
+            QTest::qWaitFor([&] { return frame->frameGeometry().size() != frame->geometry().size(); }, 3000);
         QTest::qWait(300);
-        EXPECT_NE(frame->frameGeometry().size(), frame->geometry().size()) << "no decorations to test with";
+        EXPECT_TRUE(decorated) << "no decorations to test with";
         EXPECT_EQ(frame->frameGeometry(), QRect(60, 60, 840, 640));
         frame->ActiveChild()->View().repaint();
         frame->Action(KTCommand::FileSave)->trigger();

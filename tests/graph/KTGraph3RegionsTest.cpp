@@ -391,8 +391,9 @@ TEST(KTGraph3Regions, RegionsBesideCurvesAndPointsAcrossTheModes)
                 EXPECT_EQ(i, sampled.size());
                 // Only an inequality owns lines.
                 const int owner = rig.m_graph.Region(k).m_owner;
-                if (owner >= 0 && rig.Function(owner).Data().m_relation < 43)
+                if (owner >= 0 && rig.Function(owner).Data().m_relation < 43) {
                     EXPECT_TRUE(sampled.empty()) << owner;
+                }
                 lines += sampled.size();
             }
             EXPECT_GT(lines, 20u);
