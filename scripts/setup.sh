@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-multimedia-dev libgsf-1-dev
           libgsf-bin libgtest-dev libgmock-dev libmuparser-dev libx11-dev fonts-liberation
-          fonts-urw-base35 fontconfig xvfb poppler-utils)
+          fonts-urw-base35 fontconfig xvfb openbox poppler-utils)
 if [ $# -gt 0 ]; then
   packages=("$@")
 fi

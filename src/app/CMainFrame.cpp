@@ -563,12 +563,34 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void CMainFrame::PlaceWindow(const QPoint& topLeft, const QSize& size)
+void CMainFrame::PlaceWindow(const QRect& frame)
 {
     // The window system may answer a while later, and may adjust the size.
     m_placing = QDeadlineTimer(kPlacementAnswerMs);
-    move(topLeft);
-    resize(size);
+    // The window's own size leaves out the decorations, which a window not shown yet does not
+    // have: it would grow by theirs at every opening and saving of its document.
+    const QSize decoration = frameGeometry().size() - geometry().size();
+    m_undecoratedFrame = decoration.isNull() ? frame : QRect();
+    move(frame.topLeft());
+    resize(QSize(std::max(1, frame.width() - decoration.width()),
+                 std::max(1, frame.height() - decoration.height())));
+}
+
+void CMainFrame::KeepPlacedFrame()
+{
+    if (m_undecoratedFrame.isNull() || !isVisible())
+        return;
+    if ((frameGeometry().size() - geometry().size()).isNull())
+        return;
+    const QRect frame = std::exchange(m_undecoratedFrame, QRect());
+    if (frameGeometry() != frame)
+        PlaceWindow(frame);
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    KeepPlacedFrame();
 }
 
 bool CMainFrame::IsResizingByUser() const
@@ -580,6 +602,7 @@ void CMainFrame::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     m_settledSize = event->size();
+    KeepPlacedFrame();
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)

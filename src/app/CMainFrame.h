@@ -39,9 +39,11 @@ public:
     /// cancelled one.
     bool CloseAllDocuments();
 
-    /// Moves and sizes the window for a document's stored rectangle; the resizes that follow
-    /// (also the window system's answer) are the program's, not the user's.
-    void PlaceWindow(const QPoint& topLeft, const QSize& size);
+    /// Moves and sizes the window so that its frame, decorations included, is a document's stored
+    /// rectangle; the resizes that follow (also the window system's answer) are the program's,
+    /// not the user's. Decorations that come only when the window is first shown are taken off
+    /// its size then.
+    void PlaceWindow(const QRect& frame);
     /// True while a resize of the main window that the program did not ask for is handled (the
     /// document windows are laid out anew before the main window's own resize event).
     bool IsResizingByUser() const;
@@ -74,6 +76,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -116,4 +119,8 @@ private:
     QSize m_settledSize;
     /// Until when resizes answer the last PlaceWindow.
     QDeadlineTimer m_placing;
+    /// The frame PlaceWindow asked for while the window had no decorations yet; empty once
+    /// they came and the size was taken back to it.
+    QRect m_undecoratedFrame;
+    void KeepPlacedFrame();
 };

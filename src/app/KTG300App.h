@@ -115,8 +115,9 @@ public:
     static int ShellOpenDocument(const CString& path);
     /// The message shown when no PDF reader opens a manual.
     static CString ReaderMissingText();
-    /// The message of a help document that is not there: its name and the folder looked in.
-    static CString MissingDocumentText(const CString& name, const CString& folder);
+    /// The message of a help document that is not there ("help file", "manual", "quick reference
+    /// card"): the program is shipped without them.
+    static CString MissingDocumentText(const CString& what);
     /// The message of a web page no browser could be started for.
     static CString NoBrowserText(const CString& address);
     /// The window a message box is centred on: the modal dialog the user is answering, else the
@@ -147,7 +148,7 @@ signals:
 private:
     bool ProcessShellCommand();
     bool PrintFromCommandLine();
-    void OpenHelpDocument(const char* name, bool needsReader);
+    void OpenHelpDocument(const char* name, const char* what, bool needsReader);
     /// Opens a page of the maker's web site in the desktop's browser, saying so when none starts.
     void OpenWebPage(const CString& address);
     void CloseAllDocumentsWithoutAsking();

@@ -110,35 +110,34 @@ int KTG300App::ShowMessageBox(const CString& caption, const CString& text, unsig
     }
 }
 
-void KTG300App::OpenHelpDocument(const char* name, bool needsReader)
+void KTG300App::OpenHelpDocument(const char* name, const char* what, bool needsReader)
 {
+    // A file of the name put beside the program is opened; the program itself brings none.
     const int result = ShellOpenDocument(BesideProgram(name));
     if (result == kFileNotFound)
-        KTMessageBox("File Error",
-                     MissingDocumentText(name, CString::FromQString(QCoreApplication::applicationDirPath())),
-                     MB_OK);
+        KTMessageBox("File Error", MissingDocumentText(what), MB_OK);
     else if (result == kNoAssociation && needsReader)
         KTMessageBox("Cannot find Adobe Acrobat", ReaderMissingText(), MB_OK);
 }
 
 void KTG300App::OnHelpFile()
 {
-    OpenHelpDocument("ktg3.chm", false);
+    OpenHelpDocument("ktg3.chm", "help file", false);
 }
 
 void KTG300App::OnManual()
 {
-    OpenHelpDocument("kt3_manl.pdf", true);
+    OpenHelpDocument("kt3_manl.pdf", "manual", true);
 }
 
 void KTG300App::OnQuickrefCard()
 {
-    OpenHelpDocument("kt3_card.pdf", true);
+    OpenHelpDocument("kt3_card.pdf", "quick reference card", true);
 }
 
-CString KTG300App::MissingDocumentText(const CString& name, const CString& folder)
+CString KTG300App::MissingDocumentText(const CString& what)
 {
-    return "I cannot locate that file: " + name + "\n\nIt was looked for in the folder\n" + folder;
+    return "There is no " + what + " to open: KT Graph 3 is shipped without a help file and manuals.";
 }
 
 CString KTG300App::NoBrowserText(const CString& address)

@@ -460,6 +460,15 @@ void KTG300Doc::RefreshBoundAnnotation(KTGAnnotation& annotation)
 
 void KTG300Doc::DrawAnnotations(KTDC& dc)
 {
+    // A note bound to a tangent that went with its function stands free, as one whose tangent
+    // was deleted does; the notes of the later tangents follow them down their list.
+    for (const int index : m_graph->TakeDroppedTangents()) {
+        m_annotations.ForgetBoundObject(KTGAnnotation::BoundTangent, index);
+        if (m_tangentIndex == index)
+            m_tangentIndex = -1;
+        else if (m_tangentIndex > index)
+            --m_tangentIndex;
+    }
     KTAxes& axes = m_graph->Axes();
     // An annotation goes with the point it belongs to: hidden while the view does not hold it,
     // as a tangent's point is. Its box, wherever it was put, is kept inside the plot (below).
@@ -471,11 +480,11 @@ void KTG300Doc::DrawAnnotations(KTDC& dc)
         annotation.m_anchor = axes.GraphToDevice(annotation.GetGraphPoint(), 0, 0);
         annotation.m_hidden = axes.InView(annotation.PlacePoint()) ? 0 : 1;
     };
-    if (m_refreshDevicePositions) {
-        for (KTGAnnotation& annotation : m_annotations.m_annotations)
-            remap(annotation);
-        m_refreshDevicePositions = 0;
-    }
+    // Every drawing starts each box from its own place: one kept inside the plot (a font too
+    // large for it) comes back there when it fits again, and is hit where it is drawn.
+    for (KTGAnnotation& annotation : m_annotations.m_annotations)
+        remap(annotation);
+    m_refreshDevicePositions = 0;
     if (m_refreshBoundAnnotations) {
         for (KTGAnnotation& annotation : m_annotations.m_annotations) {
             if (!annotation.m_bound)

@@ -372,10 +372,8 @@ void KTG300View::OnUpdate()
             rect.moveLeft(std::clamp(rect.left(), available.left(), available.right() - rect.width() + 1));
             rect.moveTop(std::clamp(rect.top(), available.top(), available.bottom() - rect.height() + 1));
         }
-        // The stored rectangle is the frame's; the window's own size leaves out the decorations.
-        const QSize decoration = frame->frameGeometry().size() - frame->geometry().size();
-        frame->PlaceWindow(rect.topLeft(), QSize(std::max(1, rect.width() - decoration.width()),
-                                                 std::max(1, rect.height() - decoration.height())));
+        // The stored rectangle is the frame's.
+        frame->PlaceWindow(rect);
     }
     Redraw();
 }

@@ -9,6 +9,8 @@
 #include "foundation/KTPoint.h"
 #include "graph/KTDerivativeFunction.h"
 #include "graph/KTIntegralFunction.h"
+#include "graph/KTTipContent.h"
+#include "graph/KTTipInfo.h"
 #include "platform/CString.h"
 #endif
 #include "platform/KTGdiTypes.h"
@@ -257,6 +259,8 @@ private:
     bool HitTestPress(const CPoint& logical);
     void TakeMouseFromHiddenTip();
     void AddTangentBuilt(bool ctrlOrShift);
+    /// A new annotation with its box's corner at the point; bound to what the tip pressed on
+    /// named (m_pressedTip), else free with its anchor where the drag began.
     void PlaceNewAnnotation(const CPoint& logical, const KTPoint& graphPoint, bool bound);
     void RunCurveContextMenu();
     /// Where the curve menu opens: the hot spot of the tip under the mouse, on the screen.
@@ -300,6 +304,16 @@ private:
     CPoint m_pressLogical;
     /// The left button went down on the tip window and is still held.
     BYTE m_pressedOnTip = 0;
+    /// What the tip that took a press in annotation mode named, for the annotation made at the
+    /// release: a drag hides the tip, and the view gets the release without it.
+    struct PressedTip
+    {
+        bool bind = false;
+        KTTipInfo lines;
+        KTTipContent content;
+        KTPoint point;
+    };
+    PressedTip m_pressedTip;
 
     QImage m_frame;    ///< the last picture of the graph and annotations
     QImage m_composed; ///< the frame with the overlays, while there are any

@@ -6,6 +6,7 @@
 #include "app/KTG300App.h"
 #include "app/KTG300Doc.h"
 #include "app/KTTipWnd.h"
+#include "axes/KTAxisScale.h"
 #include "engine/KTFunction3.h"
 #include "foundation/KTMarkerPainter.h"
 #include "foundation/KTNumberFormat.h"
@@ -41,14 +42,6 @@ void MessageBeep(unsigned)
     QApplication::beep();
 }
 
-/// Smallest zoomed width or height, graph units: the finest step of the axes' scales.
-constexpr double kSmallestRange = 1e-10;
-/// Smallest zoomed width or height relative to the largest limit of its axis: narrower, the
-/// pixels of a wide window would no longer each get a double of their own (about 30 apart).
-constexpr double kSmallestRelativeRange = 1e-11;
-/// Largest absolute limit a zoom out may write: a tenth of the magnitude from which values are
-/// read as no value, so that the axes' margins and the curve's values near the edge keep theirs.
-constexpr double kLargestLimit = 1e11;
 /// Most decimals a limit is written with: those of a double far below the smallest range.
 constexpr int kMostRangeDecimals = 40;
 
@@ -74,13 +67,6 @@ CString RangeText(double value)
     }
     // A separator that the reader does not take (neither "." nor ","): as close as it can be.
     return FormatCoordinate(value, kMostRangeDecimals);
-}
-
-/// True when a view of these limits is wide enough to be zoomed to.
-bool WideEnough(double min, double max)
-{
-    const double largest = std::max(std::fabs(min), std::fabs(max));
-    return max - min > std::max(kSmallestRange, kSmallestRelativeRange * largest);
 }
 
 bool Defined(double value)
@@ -244,6 +230,7 @@ void KTG300View::OnLButtonDown(const CPoint& device, bool)
     m_dragging = 1;
     m_panning = 0;
     m_pressLogical = logical;
+    m_pressedTip.bind = false;
 
     switch (m_mode) {
     case KTViewSelect:
@@ -459,15 +446,17 @@ void KTG300View::PlaceNewAnnotation(const CPoint& logical, const KTPoint& graphP
     KTGAnnotation annotation(defaults.m_annotation);
     KTPoint anchorPoint = graphPoint;
     CPoint anchor = logical;
+    bound = bound && m_pressedTip.bind;
     if (bound) {
-        // The annotation names what the tip under the mouse shows and points at it.
-        const KTTipInfo tip = m_tip->CurrentTip();
+        // The annotation names what the tip pressed on showed and points at it.
+        const KTTipInfo& tip = m_pressedTip.lines;
         for (int i = 0; i < tip.GetLineCount(); ++i)
             annotation.m_text.AddLine(tip.LineText(i), tip.LineValue(i));
-        annotation.BindTo(m_tip->Content());
-        anchorPoint = m_tip->Spot().m_point;
+        annotation.BindTo(m_pressedTip.content);
+        anchorPoint = m_pressedTip.point;
         anchor = m_document.Graph().Axes().GraphToDevice(anchorPoint, 0, 0);
     }
+    m_pressedTip.bind = false;
     if (annotation.m_text.GetLineCount() == 0)
         annotation.m_text.AddText(defaults.m_msgRightClick.GetValue());
     // The box goes where the button went down; a drag draws the anchor line to where it rose.
@@ -535,10 +524,11 @@ void KTG300View::OnLButtonUp(const CPoint& device, bool ctrlOrShift)
         m_integralPreview = 0;
         break;
     case KTViewAnnotation:
+        // A drag that began on a tip places the box of an annotation bound to what it named.
         if (textGrabbed)
             annotations.SetSelected(annotation, true);
         else if (annotation < 0 && wasDragging)
-            PlaceNewAnnotation(logical, graphPoint, false);
+            PlaceNewAnnotation(logical, graphPoint, m_pressedTip.bind);
         break;
     case KTViewZoom:
         if (textGrabbed) {
@@ -631,9 +621,11 @@ void KTG300View::OnTipMessage(unsigned message, int item)
             if (hit < 0)
                 hit = annotations.HitTestAnchor(logical.x, logical.y);
             m_document.m_annotationIndex = hit;
+            m_pressedTip.bind = false;
             if (hit < 0) {
                 if (m_mode == KTViewAnnotation) {
                     m_rubberBand = CRect(logical.x, logical.y, logical.x, logical.y);
+                    m_pressedTip = {true, m_tip->CurrentTip(), m_tip->Content(), m_tip->Spot().m_point};
                 } else {
                     m_document.m_tangentIndex =
                         KTDerivativeCalculation::HitTest(graph.Data().m_derivatives, logical.x, logical.y);
@@ -880,7 +872,7 @@ void KTG300View::ZoomToRect(bool keys)
             yMax = std::max(a.m_y, b.m_y);
         }
     }
-    if (WideEnough(xMin, xMax) && WideEnough(yMin, yMax)) {
+    if (KTWideEnough(xMin, xMax) && KTWideEnough(yMin, yMax)) {
         WriteRanges(xMin, xMax, yMin, yMax);
         m_document.Graph().SetDirty();
         m_document.SetModifiedFlag(true);
@@ -914,7 +906,8 @@ void KTG300View::ZoomOut(bool keys)
         xMin = cx + (xMin - cx) * factor;
         yMax = cy + (yMax - cy) * factor;
         yMin = cy + (yMin - cy) * factor;
-        if (xMax < kLargestLimit && yMax < kLargestLimit && xMin > -kLargestLimit && yMin > -kLargestLimit)
+        if (xMax < KTLargestAxisLimit && yMax < KTLargestAxisLimit && xMin > -KTLargestAxisLimit &&
+            yMin > -KTLargestAxisLimit)
             WriteRanges(xMin, xMax, yMin, yMax);
         else
             MessageBeep(0);

@@ -176,6 +176,26 @@ void KTAxisRange(KTOptionAxes2& options, bool isX, double dataMin, double dataMa
         max = DefinedOr(typedMax, dataMax, 10.0);
 }
 
+bool KTWideEnough(double min, double max)
+{
+    const double largest = std::max(std::fabs(min), std::fabs(max));
+    return max - min > std::max(KTSmallestAxisSpan, KTSmallestRelativeAxisSpan * largest);
+}
+
+KTAxisRangeFault KTCheckAxisRange(double min, double max)
+{
+    const auto number = [](double v) {
+        return std::isfinite(v) && v != KTUndefinedValue && v != KTNoSecondValue && v != KTNoYValue;
+    };
+    if (!number(min) || !number(max))
+        return KTAxisRangeFault::NotANumber;
+    if (std::fabs(min) > KTLargestAxisLimit || std::fabs(max) > KTLargestAxisLimit)
+        return KTAxisRangeFault::TooFar;
+    if (!(max > min))
+        return KTAxisRangeFault::Reversed;
+    return KTWideEnough(min, max) ? KTAxisRangeFault::None : KTAxisRangeFault::TooNarrow;
+}
+
 double KTStepValue(const CString& text)
 {
     if (ClassifyNumberText(text) == KTNotANumberText)
@@ -231,7 +251,13 @@ std::vector<KTAxisLabel> KTLinearAxisLabels(const KTAxis& axis, bool includeZero
     const double major = KTStepValue(axis.m_majorText);
     if (major <= 0.0)
         return labels;
-    const double first = std::ceil(axis.m_min / major);
+    // Ticks and labels stay on the ticked part of the axis: the margin beyond its last tick is
+    // no part of the range ("2" on an axis ticked to 1.5 would stand past its end). A step's
+    // multiple may round a little past a tick that it is.
+    const double slack = 1e-9 * major;
+    const double low = std::max(axis.m_min, axis.m_tickMin - slack);
+    const double high = std::min(axis.m_max, axis.m_tickMax + slack);
+    const double first = std::ceil(low / major);
     if (!std::isfinite(first))
         return labels;
 
@@ -248,7 +274,7 @@ std::vector<KTAxisLabel> KTLinearAxisLabels(const KTAxis& axis, bool includeZero
     int shown = 0;
     for (int n = 0; n < KTMaxAxisSteps && shown < KTMaxAxisLabels; ++n, k += 1.0) {
         const double value = k * major;
-        if (!(value <= axis.m_max))
+        if (!(value <= high))
             break;
         if (k != 0.0 || includeZero) {
             // Number labels get their texts below, all in one form.

@@ -26,6 +26,27 @@ inline constexpr int KTMaxAxisSteps = 2000;
 /// typed end; when neither is defined the end is -10 or 10.
 void KTAxisRange(KTOptionAxes2& options, bool isX, double dataMin, double dataMax, double& min, double& max);
 
+/// Ends of a range the axes draw lie within this of 0: a tenth of the magnitude from which
+/// values are read as no value, so that the margins beyond the ends and the curves' values near
+/// them keep theirs.
+inline constexpr double KTLargestAxisLimit = 1e11;
+/// A range the axes draw is wider than this, and than this share of its larger end: narrower,
+/// the pixels of a wide window would no longer each get a value of their own.
+inline constexpr double KTSmallestAxisSpan = 1e-10;
+inline constexpr double KTSmallestRelativeAxisSpan = 1e-11;
+
+/// Why the axes cannot draw min..max.
+enum class KTAxisRangeFault {
+    None,
+    NotANumber,
+    Reversed, ///< the maximum is not above the minimum
+    TooFar,   ///< an end lies beyond KTLargestAxisLimit
+    TooNarrow
+};
+KTAxisRangeFault KTCheckAxisRange(double min, double max);
+/// A range of that many units is wide enough for the axes to draw between ends of that size.
+bool KTWideEnough(double min, double max);
+
 /// The value of a step text; 0 when the text does not evaluate to a usable step (zero,
 /// negative, not finite, undefined).
 double KTStepValue(const CString& text);

@@ -32,9 +32,16 @@ void KTDerivativeList::RemoveAt(int index)
     m_records.erase(m_records.begin() + index);
 }
 
-void KTDerivativeList::RemoveForFunction(int function)
+std::vector<int> KTDerivativeList::RemoveForFunction(int function)
 {
-    std::erase_if(m_records, [&](const KTDerivativeFunction& r) { return r.m_function == function; });
+    std::vector<int> removed;
+    for (int index = GetCount() - 1; index >= 0; --index) {
+        if (GetAt(index).m_function == function) {
+            m_records.erase(m_records.begin() + index);
+            removed.push_back(index);
+        }
+    }
+    return removed;
 }
 
 CString KTDerivativeList::SelectedLabel() const

@@ -6,6 +6,8 @@
 #include "graph/KTDerivativeFunction.h"
 #include "graph/KTRecordList.h"
 
+#include <vector>
+
 using KTDerivativeArray = KTRecordList<KTDerivativeFunction>::Array;
 
 class KTDerivativeList : public KTRecordList<KTDerivativeFunction>
@@ -18,8 +20,9 @@ public:
     int Add(const KTDerivativeFunction& record, bool force);
     /// Removes one tangent; -1 does nothing.
     void RemoveAt(int index);
-    /// Removes every tangent of the function.
-    void RemoveForFunction(int function);
+    /// Removes every tangent of the function; returns the indices removed, highest first, so
+    /// that each is the removed tangent's index at its removal.
+    std::vector<int> RemoveForFunction(int function);
 
     /// The selected tangent's label and line equation, "" without a selection.
     CString SelectedLabel() const;

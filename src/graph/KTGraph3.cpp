@@ -182,15 +182,19 @@ void KTGraph3::DrawRegions(KTDC& dc)
         KTBrushSelector brushSelector(KTLogBrush(KTBrushKindNumber, 1, colour));
         penSelector.Select(dc);
         brushSelector.Select(dc);
-        // A hatch line from each pair of points, lower end first.
+        // A hatch line from each pair of points, lower end first. The lines are vertical: on
+        // the pixel grid they need no smoothing, which would only blur them at many times the
+        // cost.
+        devicePoints.clear();
         for (std::size_t k = 0; k + 1 < region.m_points.size(); k += 2) {
             const CPoint from = m_axes.GraphToDevice(region.m_points[k], 0, 0);
             const CPoint to = m_axes.GraphToDevice(region.m_points[k + 1], 0, 0);
             if (from.x == KTNoPixel || from.y == KTNoPixel || to.x == KTNoPixel || to.y == KTNoPixel)
                 continue;
-            dc.MoveTo(from);
-            dc.LineTo(to);
+            devicePoints.push_back(from);
+            devicePoints.push_back(to);
         }
+        dc.PixelLines(devicePoints.data(), static_cast<int>(devicePoints.size()));
         brushSelector.Restore(dc);
         penSelector.Restore(dc);
     }

@@ -14,7 +14,9 @@
 #include "platform/KTObject.h"
 
 #include <array>
+#include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class KTDC;
@@ -80,9 +82,13 @@ public:
     /// once, by the recalculation that fills it: the next ones that find it full again say
     /// nothing, until one finds room for all its points.
     std::vector<KTInputMessage> TakePendingMessages();
+    /// The tangents that recalculations removed with their functions, each as its index at its
+    /// removal, in order; the list is emptied. Whatever names a tangent by its index (a bound
+    /// annotation) lets it go.
+    std::vector<int> TakeDroppedTangents() { return std::exchange(m_droppedTangents, {}); }
     /// User slots whose relation is an inequality (43..46).
     int CountInequalities() const;
-    /// False when a user slot is polar, parametric, implicit or has a second branch.
+    /// False when a user inequality is polar, parametric, implicit or has a second branch.
     bool CanBuildRegionPolygon() const;
     void FindIntersections();
     /// Crossings of slot i's and slot j's current point buffers (i < j), refined; only those
@@ -94,7 +100,8 @@ public:
     /// (its crossings are exact, the frame lies closer to the view's corners than 0.0001) and
     /// for the ends of the hatch lines.
     bool PointSatisfies(KTFunction3& function, const KTPoint& point, bool exact = false);
-    /// Every valid slot (frame slots included) with a relation other than "=" is satisfied.
+    /// Every valid inequality (frame slots included) is satisfied: points, curves and equations
+    /// beside them decide nothing.
     bool PointIsFeasible(const KTPoint& point, bool exact = false);
     /// Traces the outline of the feasible region along the curves between their crossings;
     /// false (and the caller falls back to dots) when an outline cannot be closed or more than
@@ -102,6 +109,10 @@ public:
     bool BuildRegionPolygon();
     void BuildFeasibleDots();
     void BuildInequalityDots(bool agreement);
+    /// Every hatch line sampled row by row, also where its region is one piece known without
+    /// sampling: the reference the shortcut is checked against.
+    static void SetReferenceHatchPath(bool on) { s_referenceHatchPath = on; }
+    static bool IsReferenceHatchPath() { return s_referenceHatchPath; }
 
     // ---- Family constants, integrals, tangents (KTGraph3.cpp) ---------------------------------
     /// "a", "b", "c", "d" or "m"; any other name does nothing. The dirty counter is not touched.
@@ -147,6 +158,27 @@ public:
     CRect GetArea() const { return CRect(m_left, m_top, m_right, m_bottom); }
 
 private:
+    /// The last coordinate a side of one coordinate was evaluated at, and its value.
+    struct SideMemo
+    {
+        double m_at = std::numeric_limits<double>::quiet_NaN();
+        double m_value = 0.0;
+    };
+    /// How far off its boundary a point still satisfies the inequality (PointSatisfies).
+    double BoundaryTolerance(const KTFunction3& function, bool exact) const;
+    /// PointSatisfies within the tolerance, with a memo for the inequality's side when given.
+    bool Satisfies(KTFunction3& function, const KTPoint& point, double tolerance, SideMemo* memo);
+    /// The slot is a valid inequality: only these decide a feasible region.
+    bool SlotDecides(int slot) const;
+    struct HatchDecider;
+    /// The inequality of the slot as the hatching asks it, over a lattice of that many rows.
+    HatchDecider MakeDecider(int slot, std::size_t rows);
+    /// Whether the inequality holds at the point, on the lattice's row (-1 between rows).
+    bool DeciderHolds(HatchDecider& decider, const KTPoint& point, int row);
+    /// Narrows [low, high] to where the inequality holds (or fails, without agreement) on the
+    /// column at x; false when that is not one piece known without sampling the column.
+    bool DeciderPiece(HatchDecider& decider, double x, double bottom, bool agreement, double& low,
+                      double& high);
     void ClearRegions();
     /// The slot is interpreted and has something to draw.
     bool SlotValid(int slot) const;
@@ -182,7 +214,9 @@ private:
     double m_unitsPerMillimetre = 100.0;
     std::array<KTSlotIntersections, KTGraphData3::SlotCount> m_slotIntersections;
     std::vector<KTInputMessage> m_pendingMessages;
+    std::vector<int> m_droppedTangents;
     std::array<bool, KTGraphData3::UserFunctionCount>
         m_markersFull{}; ///< as the last recalculation left them
     bool m_intersectionsFull = false;
+    static inline bool s_referenceHatchPath = false;
 };

@@ -89,8 +89,12 @@ int KTGraph3::CountInequalities() const
 
 bool KTGraph3::CanBuildRegionPolygon() const
 {
+    // The outline runs along the inequalities' curves alone: what else is drawn beside them
+    // does not stand in its way.
     for (int slot = 0; slot < KTGraphData3::UserFunctionCount; ++slot) {
         const KTFunction3& function = m_data.Function(slot);
+        if (!IsInequalityCode(function.Data().m_relation))
+            continue;
         const int status = function.Status();
         if (function.Parts().m_polar || status == KTStatusParametric || status == KTStatusImplicit ||
             HasSecondBranch(function))
@@ -294,7 +298,8 @@ void KTGraph3::Recalculate(const KTVariableSubstitutions* substitutions)
         KTIntegralCalculation::CalculateAll(m_data.m_integrals, m_data, substitutions);
         for (int slot = 0; slot < KTGraphData3::UserFunctionCount; ++slot)
             if (!SlotValid(slot))
-                m_data.m_derivatives.RemoveForFunction(slot);
+                for (const int index : m_data.m_derivatives.RemoveForFunction(slot))
+                    m_droppedTangents.push_back(index);
         m_data.m_derivatives.SetGraph(&m_axes);
         KTDerivativeCalculation::CalculateAll(m_data.m_derivatives, m_data, substitutions);
     } catch (const std::exception&) {

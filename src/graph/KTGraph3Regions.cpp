@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -71,10 +73,42 @@ void KTGraph3::ClearRegions()
 
 bool KTGraph3::PointSatisfies(KTFunction3& function, const KTPoint& point, bool exact)
 {
+    return Satisfies(function, point, BoundaryTolerance(function, exact), nullptr);
+}
+
+double KTGraph3::BoundaryTolerance(const KTFunction3& function, bool exact) const
+{
+    // The frame lies a millionth of the range inside the view: its own tolerance is far smaller
+    // than that.
+    for (int k = 0; k < 4; ++k)
+        if (&function == &m_data.Function(KTGraphData3::FirstFrameSlot + k)) {
+            const KTAxis& axis = k < 2 ? m_axes.m_xAxis : m_axes.m_yAxis;
+            return std::fabs(axis.m_max - axis.m_min) * kExactTolerance;
+        }
+    return exact ? std::max(std::fabs(m_axes.m_xAxis.m_max - m_axes.m_xAxis.m_min),
+                            std::fabs(m_axes.m_yAxis.m_max - m_axes.m_yAxis.m_min)) *
+                       kExactTolerance
+                 : kBoundaryTolerance;
+}
+
+bool KTGraph3::Satisfies(KTFunction3& function, const KTPoint& point, double tolerance, SideMemo* memo)
+{
     const std::int32_t relation = function.Data().m_relation;
     if (relation < 43 || relation > 46)
         return false;
     const KTEquationPartList& parts = function.Parts();
+    // A side that is a function of one coordinate is the same along a hatch line: asked again
+    // for the same coordinate, the memo answers.
+    const auto sideAt = [&](double at) {
+        if (memo && memo->m_at == at)
+            return memo->m_value;
+        const double value = ValueOfList(function, KTFunctionData3::FirstBranchList, at, KTNoSecondValue);
+        if (memo) {
+            memo->m_at = at;
+            memo->m_value = value;
+        }
+        return value;
+    };
     double left = KTUndefinedValue;
     double right = KTUndefinedValue;
     if (function.Status() == KTStatusImplicit) {
@@ -93,10 +127,10 @@ bool KTGraph3::PointSatisfies(KTFunction3& function, const KTPoint& point, bool 
                             KTNoSecondValue);
     } else if (parts.m_inverse) {
         left = point.m_x;
-        right = ValueOfList(function, KTFunctionData3::FirstBranchList, point.m_y, KTNoSecondValue);
+        right = sideAt(point.m_y);
     } else {
         left = point.m_y;
-        right = ValueOfList(function, KTFunctionData3::FirstBranchList, point.m_x, KTNoSecondValue);
+        right = sideAt(point.m_x);
     }
     if (KTIsUndefined(left) || KTIsUndefined(right))
         return false;
@@ -109,28 +143,23 @@ bool KTGraph3::PointSatisfies(KTFunction3& function, const KTPoint& point, bool 
     const bool greater = relation == 43 || relation == 44;
     if (greater ? right <= left : right >= left)
         return true;
-    // Strict and non-strict signs alike: the boundary belongs to the region. The frame lies a
-    // millionth of the range inside the view: its own tolerance is far smaller than that.
-    double tolerance = exact ? std::max(std::fabs(m_axes.m_xAxis.m_max - m_axes.m_xAxis.m_min),
-                                        std::fabs(m_axes.m_yAxis.m_max - m_axes.m_yAxis.m_min)) *
-                                   kExactTolerance
-                             : kBoundaryTolerance;
-    for (int k = 0; k < 4; ++k)
-        if (&function == &m_data.Function(KTGraphData3::FirstFrameSlot + k)) {
-            const KTAxis& axis = k < 2 ? m_axes.m_xAxis : m_axes.m_yAxis;
-            tolerance = std::fabs(axis.m_max - axis.m_min) * kExactTolerance;
-        }
+    // Strict and non-strict signs alike: the boundary belongs to the region.
     return std::fabs(left - right) <= tolerance;
+}
+
+bool KTGraph3::SlotDecides(int slot) const
+{
+    const KTFunction3* function = const_cast<KTGraphData3&>(m_data).FindFunction(slot);
+    const std::int32_t relation = function ? function->Data().m_relation : 0;
+    return relation >= 43 && relation <= 46 && function->IsDrawable();
 }
 
 bool KTGraph3::PointIsFeasible(const KTPoint& point, bool exact)
 {
-    for (int slot = 0; slot < KTGraphData3::SlotCount; ++slot) {
-        if (!SlotValid(slot) || SlotIsEquation(slot))
-            continue;
-        if (!PointSatisfies(m_data.Function(slot), point, exact))
+    // Only inequalities decide: a point, a curve or an equation beside them shades nothing away.
+    for (int slot = 0; slot < KTGraphData3::SlotCount; ++slot)
+        if (SlotDecides(slot) && !PointSatisfies(m_data.Function(slot), point, exact))
             return false;
-    }
     return true;
 }
 
@@ -145,7 +174,8 @@ constexpr int kMaximumLattice = 20000;
 
 /// Vertical hatch lines across the plot at a fixed pitch in logical units, each sampled in rows
 /// of the same pitch and cut where the region begins and ends, so that the lines' ends lie on
-/// the region's boundary and on the view's edges.
+/// the region's boundary and on the view's edges. A column whose region is one piece known
+/// without sampling (below an explicit curve, above another) takes that piece as it is.
 class HatchLattice
 {
 public:
@@ -170,9 +200,18 @@ public:
                      m_rows.end());
     }
 
+    const std::vector<double>& Rows() const { return m_rows; }
+
+    /// What a column's piece [low, high] says: the region there, the window outside which it
+    /// has no point, or nothing (the whole column is sampled).
+    enum Piece { Whole, Within, Sampled };
+
     /// The runs of one region on the lines at the offset (a share of the pitch) as point pairs,
-    /// lower end first.
-    template <typename Inside> void Runs(double offset, Inside&& inside, std::vector<KTPoint>& out) const
+    /// lower end first. `inside(point, row)` tells a point of the region (row: its index in
+    /// Rows(), -1 between rows); `piece(x, low, high)` narrows the column's piece and says
+    /// what it is.
+    template <typename Inside, typename PieceOf>
+    void Runs(double offset, Inside&& inside, PieceOf&& piece, std::vector<KTPoint>& out) const
     {
         if (m_rows.size() < 2)
             return;
@@ -180,27 +219,48 @@ public:
         for (double at = m_left + offset * m_pitch; at <= m_right && lines < kMaximumLattice;
              at = m_left + (offset + ++lines) * m_pitch) {
             const double x = m_axes.m_xAxis.PixelToValue(RoundHalfUp(at));
-            if (std::isfinite(x))
+            if (!std::isfinite(x))
+                continue;
+            double low = -std::numeric_limits<double>::infinity();
+            double high = std::numeric_limits<double>::infinity();
+            const Piece known = KTGraph3::IsReferenceHatchPath() ? Sampled : piece(x, low, high);
+            if (known == Sampled) {
                 Column(x, inside, out);
+            } else if (known == Within) {
+                // Only the rows inside the window can be in the region.
+                Column(
+                    x,
+                    [&](const KTPoint& p, int row) {
+                        return p.m_y >= low && p.m_y <= high && inside(p, row);
+                    },
+                    out);
+            } else {
+                low = std::max(low, m_rows.front());
+                high = std::min(high, m_rows.back());
+                if (low <= high) {
+                    out.emplace_back(x, low);
+                    out.emplace_back(x, high);
+                }
+            }
         }
     }
 
 private:
-    template <typename Inside> void Column(double x, Inside& inside, std::vector<KTPoint>& out) const
+    template <typename Inside> void Column(double x, Inside&& inside, std::vector<KTPoint>& out) const
     {
         const auto boundary = [&](double in, double off) {
             for (int k = 0; k < kBoundaryHalvings; ++k) {
                 const double middle = 0.5 * (in + off);
-                (inside(KTPoint(x, middle)) ? in : off) = middle;
+                (inside(KTPoint(x, middle), -1) ? in : off) = middle;
             }
             return in;
         };
         double previousY = m_rows.front();
-        bool previous = inside(KTPoint(x, previousY));
+        bool previous = inside(KTPoint(x, previousY), 0);
         double runStart = previousY;
         for (std::size_t k = 1; k < m_rows.size(); ++k) {
             const double y = m_rows[k];
-            const bool now = inside(KTPoint(x, y));
+            const bool now = inside(KTPoint(x, y), static_cast<int>(k));
             if (now && !previous)
                 runStart = boundary(y, previousY);
             else if (!now && previous) {
@@ -225,6 +285,87 @@ private:
 
 } // namespace
 
+/// One inequality as the hatching asks it, point after point: its side's last value, and for a
+/// side of y alone its values on the lattice's rows, which every column asks again.
+struct KTGraph3::HatchDecider
+{
+    enum Form {
+        OfX,    ///< y against a side of x: one piece per column
+        XAlone, ///< a frame's x against a number: the whole column or nothing
+        OfY,    ///< x against a side of y: sampled, the rows' sides kept
+        OfPoint ///< anything else: sampled
+    };
+    KTFunction3* function = nullptr;
+    Form form = OfPoint;
+    double tolerance = 0.0;
+    SideMemo memo;
+    std::vector<double> rowSides;
+};
+
+KTGraph3::HatchDecider KTGraph3::MakeDecider(int slot, std::size_t rows)
+{
+    HatchDecider decider;
+    KTFunction3& function = m_data.Function(slot);
+    decider.function = &function;
+    decider.tolerance = BoundaryTolerance(function, true);
+    const KTEquationPartList& parts = function.Parts();
+    const bool oneSide = function.Status() != KTStatusImplicit && !parts.m_polar &&
+                         function.Data().m_valueDomain.m_variable == KTFunctionDomain::VariableNone;
+    if (slot == KTGraphData3::FirstFrameSlot || slot == KTGraphData3::FirstFrameSlot + 1)
+        decider.form = HatchDecider::XAlone; // "x>c" and "x<c", as FillFrameTexts writes them
+    else if (oneSide && !parts.m_inverse)
+        decider.form = HatchDecider::OfX;
+    else if (oneSide)
+        decider.form = HatchDecider::OfY;
+    if (decider.form == HatchDecider::OfY)
+        decider.rowSides.assign(rows, std::numeric_limits<double>::quiet_NaN());
+    return decider;
+}
+
+bool KTGraph3::DeciderHolds(HatchDecider& decider, const KTPoint& point, int row)
+{
+    if (decider.form != HatchDecider::OfY || row < 0)
+        return Satisfies(*decider.function, point, decider.tolerance, &decider.memo);
+    double& side = decider.rowSides[static_cast<std::size_t>(row)];
+    if (!std::isnan(side)) {
+        decider.memo.m_at = point.m_y;
+        decider.memo.m_value = side;
+    }
+    const bool holds = Satisfies(*decider.function, point, decider.tolerance, &decider.memo);
+    side = decider.memo.m_value;
+    return holds;
+}
+
+bool KTGraph3::DeciderPiece(HatchDecider& decider, double x, double bottom, bool agreement, double& low,
+                            double& high)
+{
+    if (decider.form == HatchDecider::XAlone) {
+        if (Satisfies(*decider.function, KTPoint(x, bottom), decider.tolerance, &decider.memo) != agreement)
+            high = -std::numeric_limits<double>::infinity();
+        return true;
+    }
+    if (decider.form != HatchDecider::OfX)
+        return false;
+    // Where the side has no value no point satisfies; elsewhere the points within the tolerance
+    // of the curve do, on the side of the relation.
+    const KTPoint at(x, bottom);
+    Satisfies(*decider.function, at, decider.tolerance, &decider.memo);
+    const double side = decider.memo.m_value;
+    const std::int32_t relation = decider.function->Data().m_relation;
+    const bool above = relation == 43 || relation == 44;
+    if (KTIsUndefined(side)) {
+        if (agreement)
+            high = -std::numeric_limits<double>::infinity();
+        return true;
+    }
+    const double edge = above ? side - decider.tolerance : side + decider.tolerance;
+    if (above == agreement)
+        low = std::max(low, edge);
+    else
+        high = std::min(high, edge);
+    return true;
+}
+
 double KTGraph3::HatchPitch()
 {
     const double density = m_data.m_options.m_frDivisions.GetValue();
@@ -237,9 +378,28 @@ void KTGraph3::BuildFeasibleDots()
     m_regionPolygon = 0;
     KTRegionList& region = m_regions[0];
     region.m_owner = -1;
-    HatchLattice(m_axes, HatchPitch())
-        .Runs(
-            0.0, [&](const KTPoint& p) { return PointIsFeasible(p, true); }, region.m_points);
+    const HatchLattice lattice(m_axes, HatchPitch());
+    std::vector<HatchDecider> deciders;
+    for (int slot = 0; slot < KTGraphData3::SlotCount; ++slot)
+        if (SlotDecides(slot))
+            deciders.push_back(MakeDecider(slot, lattice.Rows().size()));
+    const double bottom = lattice.Rows().empty() ? 0.0 : lattice.Rows().front();
+    lattice.Runs(
+        0.0,
+        [&](const KTPoint& p, int row) {
+            for (HatchDecider& decider : deciders)
+                if (!DeciderHolds(decider, p, row))
+                    return false;
+            return true;
+        },
+        [&](double x, double& low, double& high) {
+            // The inequalities whose piece is known set the window for the others.
+            bool whole = true;
+            for (HatchDecider& decider : deciders)
+                whole = DeciderPiece(decider, x, bottom, true, low, high) && whole;
+            return whole ? HatchLattice::Whole : HatchLattice::Within;
+        },
+        region.m_points);
     m_regionCount = 1;
 }
 
@@ -248,6 +408,7 @@ void KTGraph3::BuildInequalityDots(bool agreement)
     ClearRegions();
     m_regionPolygon = 0;
     const HatchLattice lattice(m_axes, HatchPitch());
+    const double bottom = lattice.Rows().empty() ? 0.0 : lattice.Rows().front();
     const int inequalities = CountInequalities();
     int k = 0;
     int shown = 0;
@@ -261,8 +422,13 @@ void KTGraph3::BuildInequalityDots(bool agreement)
         if (relation >= 43 && relation <= 46) {
             // Each inequality's lines lie between the others', so that all of them show.
             const double offset = static_cast<double>(shown++) / std::max(1, inequalities);
+            HatchDecider decider = MakeDecider(slot, lattice.Rows().size());
             lattice.Runs(
-                offset, [&](const KTPoint& p) { return PointSatisfies(function, p, true) == agreement; },
+                offset, [&](const KTPoint& p, int row) { return DeciderHolds(decider, p, row) == agreement; },
+                [&](double x, double& low, double& high) {
+                    return DeciderPiece(decider, x, bottom, agreement, low, high) ? HatchLattice::Whole
+                                                                                  : HatchLattice::Sampled;
+                },
                 region.m_points);
         }
         ++k;
@@ -397,8 +563,8 @@ bool KTGraph3::BuildRegionPolygon()
         KTSlotIntersections& list = m_slotIntersections[static_cast<std::size_t>(slot)];
         for (int k = 0; k < list.m_count; ++k) {
             KTSlotIntersection& marker = list.m_markers[static_cast<std::size_t>(k)];
-            const bool feasible = !SlotIsEquation(slot) && !SlotIsEquation(marker.m_otherSlot) &&
-                                  PointIsFeasible(marker.m_point, true);
+            const bool feasible =
+                SlotDecides(slot) && SlotDecides(marker.m_otherSlot) && PointIsFeasible(marker.m_point, true);
             marker.m_feasible = marker.m_open = feasible ? 1 : 0;
             if (feasible) {
                 startSlot = slot;

@@ -856,6 +856,110 @@ bool KTDC::LineTo(int x, int y)
     return true;
 }
 
+bool KTDC::OnPixelGrid() const
+{
+    const QPaintEngine* engine = m_painter ? m_painter->paintEngine() : nullptr;
+    if (!engine || engine->type() != QPaintEngine::Raster || m_painter->opacity() != 1.0 ||
+        m_painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    // Whole pixels stay whole only under a move by whole pixels.
+    const QTransform transform = m_painter->deviceTransform();
+    return transform.type() <= QTransform::TxTranslate && transform.dx() == std::round(transform.dx()) &&
+           transform.dy() == std::round(transform.dy());
+}
+
+QRect KTDC::PixelLineRect(const QPointF& from, const QPointF& to, const QPen& pen) const
+{
+    const double half = pen.widthF() / 2.0;
+    const double cap = pen.capStyle() == Qt::FlatCap ? 0.0 : half;
+    const bool vertical = from.x() == to.x();
+    const double across = vertical ? from.x() : from.y();
+    const double low = std::min(vertical ? from.y() : from.x(), vertical ? to.y() : to.x()) - cap;
+    const double high = std::max(vertical ? from.y() : from.x(), vertical ? to.y() : to.x()) + cap;
+    // Far outside any device a coordinate has no pixel to round to.
+    if (!(std::fabs(across) + half < kNearDevice && std::fabs(low) < kNearDevice &&
+          std::fabs(high) < kNearDevice))
+        return QRect();
+    const auto pixel = [](double v) { return static_cast<int>(std::floor(v + 0.5)); };
+    const int first = pixel(across - half);
+    const int thickness = std::max(1, pixel(across + half) - first);
+    const int start = pixel(low);
+    const int length = std::max(1, pixel(high) - start);
+    return vertical ? QRect(first, start, thickness, length) : QRect(start, first, length, thickness);
+}
+
+bool KTDC::PixelLines(const CPoint* points, int count)
+{
+    if (!points || count < 2)
+        return false;
+    const int lines = count / 2;
+    const QPen pen = m_painter && PenDraws() ? MakeQPen() : QPen(Qt::NoPen);
+    if (pen.style() != Qt::SolidLine || !OnPixelGrid()) {
+        for (int k = 0; k < lines; ++k) {
+            MoveTo(points[2 * k]);
+            LineTo(points[2 * k + 1]);
+        }
+        return true;
+    }
+    std::vector<QRect> pixels;
+    pixels.reserve(static_cast<std::size_t>(lines));
+    for (int k = 0; k < lines; ++k) {
+        const CPoint from = points[2 * k];
+        const CPoint to = points[2 * k + 1];
+        m_state.position = to;
+        if (m_recording) {
+            KTDCRecord record = MakeRecord(KTDCRecordKind::Line);
+            record.points = {from, to};
+            Record(std::move(record));
+        }
+        if (from.x != to.x && from.y != to.y) {
+            m_state.position = from;
+            LineTo(to);
+            continue;
+        }
+        const QRect rect = PixelLineRect(ToPixelCentre(from), ToPixelCentre(to), pen);
+        if (!rect.isEmpty())
+            pixels.push_back(rect);
+    }
+    if (pixels.empty())
+        return true;
+
+    // An image painted as it is, with no clip of the painter's own, takes the pixels directly,
+    // row by row: a hatched region is a thousand and more lines across the whole picture.
+    const QTransform transform = m_painter->deviceTransform();
+    QImage* image = nullptr;
+    if (!m_initialClip && transform.type() == QTransform::TxNone && m_painter->device() &&
+        m_painter->device()->devType() == QInternal::Image)
+        image = static_cast<QImage*>(m_painter->device());
+    if (!image || (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32 &&
+                   image->format() != QImage::Format_ARGB32_Premultiplied)) {
+        const bool smooth = m_painter->testRenderHint(QPainter::Antialiasing);
+        m_painter->setRenderHint(QPainter::Antialiasing, false);
+        for (const QRect& rect : pixels)
+            m_painter->fillRect(rect, pen.color());
+        m_painter->setRenderHint(QPainter::Antialiasing, smooth);
+        return true;
+    }
+    QRect area = PaintableArea(transform) & image->rect();
+    if (m_state.clipped)
+        area &= m_state.clip.toAlignedRect();
+    QRect bounds;
+    for (QRect& rect : pixels) {
+        rect &= area;
+        bounds |= rect;
+    }
+    const QRgb colour = pen.color().rgba();
+    const qsizetype stride = image->bytesPerLine();
+    uchar* const bits = image->bits();
+    for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+        for (const QRect& rect : pixels)
+            if (y >= rect.top() && y <= rect.bottom())
+                std::fill_n(row + rect.left(), rect.width(), colour);
+    }
+    return true;
+}
+
 bool KTDC::Polyline(const CPoint* points, int count)
 {
     if (!points || count < 2)

@@ -166,6 +166,11 @@ public:
     /// A line from the current position to the point, which becomes the current position.
     bool LineTo(int x, int y);
     bool LineTo(CPoint point) { return LineTo(point.x, point.y); }
+    /// Lines between the pairs of points (`count` points, an odd last one ignored), each as
+    /// MoveTo and LineTo draw and record it. A vertical or horizontal line in a solid pen on an
+    /// image covers whole pixels, without smoothing: the columns (or rows) its width spans,
+    /// rounded to the pixel grid, at least one, from end to end with the pen's caps.
+    bool PixelLines(const CPoint* points, int count);
     bool Polyline(const CPoint* points, int count);
     /// The polylines of `counts[k]` points each, one after the other in `points`: as many calls
     /// of Polyline (and recorded as such), drawn at once where the device allows.
@@ -275,6 +280,11 @@ private:
     /// painter and pen allow it (a raster device, no scaling, a round-joined pen wider than one
     /// unit); false when the caller must stroke it as a path.
     bool StrokeFast(const QPolygonF& points, bool closed);
+    /// The pixels an axis-aligned line between the two device points (pixel centres) covers in
+    /// the pen.
+    QRect PixelLineRect(const QPointF& from, const QPointF& to, const QPen& pen) const;
+    /// Whether whole pixels drawn now land on whole pixels of the device.
+    bool OnPixelGrid() const;
     /// The painter's own coordinates (under a translation-only transform) that reach pixels of
     /// the device the engine paints into, within the system clip.
     QRect PaintableArea(const QTransform& transform) const;

@@ -406,6 +406,7 @@ void KTAxesDlg::OptionsToControls()
     m_autoStep = {axes.m_autoxMinor.m_value ? 1 : 0, axes.m_autoxMajor.m_value ? 1 : 0,
                   axes.m_autoyMinor.m_value ? 1 : 0, axes.m_autoyMajor.m_value ? 1 : 0};
     for (std::size_t i = 0; i < 4; ++i) {
+        m_storedSteps[i] = m_texts[4 + i];
         if (m_autoStep[i] && !m_stepsInUse[i].IsEmpty())
             m_texts[4 + i] = m_stepsInUse[i];
         m_stepEdits[i]->setEnabled(m_autoStep[i] == 0);
@@ -501,6 +502,8 @@ bool KTAxesDlg::UpdateData(bool save)
             m_texts[i] = CString::FromQString(edit->text());
         else if (!KTCheckNumberEdit(edit, m_texts[i], i < 4 ? KTIsTypedNumber : KTIsStepText))
             return false;
+        else
+            m_texts[i] = KTConstantFieldText(m_texts[i]);
     }
     for (std::size_t i = 0; i < 7; ++i) {
         if (save)
@@ -550,8 +553,12 @@ int KTAxesDlg::SizeHimetric(const CString& text)
 namespace {
 
 /// A pen rebuilt from the dialog; a weight that reads as no usable width keeps the old width.
+/// A pen whose controls still show what they were given stays the pen it was, whatever width
+/// between the quarter points it has.
 KTLogPen BuildPen(const KTLogPen& old, const CString& weight, int style, COLORREF colour)
 {
+    if (weight == KTAxesDlg::WeightText(old.m_width) && style == old.StyleNumber() && colour == old.m_color)
+        return old;
     double points = KTAxesDlg::WeightPoints(weight);
     if (!std::isfinite(points) || std::fabs(points * KTLogPen::kUnitsPerPoint) >= 2147483647.0)
         points = old.m_width / KTLogPen::kUnitsPerPoint;
@@ -600,10 +607,12 @@ void KTAxesDlg::ControlsToOptions(KTOptionAxes2& axes)
     axes.m_xMaxShowS.SetValue(m_texts[1]);
     axes.m_yMinShowS.SetValue(m_texts[2]);
     axes.m_yMaxShowS.SetValue(m_texts[3]);
-    axes.m_xMinorS.SetValue(m_texts[4]);
-    axes.m_xMajorS.SetValue(m_texts[5]);
-    axes.m_yMinorS.SetValue(m_texts[6]);
-    axes.m_yMajorS.SetValue(m_texts[7]);
+    // An automatic step keeps what was stored: the edit only showed the step in use.
+    const auto step = [this](std::size_t i) { return m_autoStep[i] ? m_storedSteps[i] : m_texts[4 + i]; };
+    axes.m_xMinorS.SetValue(step(0));
+    axes.m_xMajorS.SetValue(step(1));
+    axes.m_yMinorS.SetValue(step(2));
+    axes.m_yMajorS.SetValue(step(3));
 
     axes.m_autoxMinor.m_value = m_autoStep[0] != 0;
     axes.m_autoxMajor.m_value = m_autoStep[1] != 0;
@@ -612,10 +621,14 @@ void KTAxesDlg::ControlsToOptions(KTOptionAxes2& axes)
 
     axes.m_scaleRestriction.m_value = m_restriction;
     axes.m_scaleRestriction.GetValue();
-    axes.m_xScaleMeasurement.m_value = m_xMillimetres * 100.0;
-    axes.m_xScaleMeasurement.GetValue();
-    axes.m_yScaleMeasurement.m_value = m_yMillimetres * 100.0;
-    axes.m_yScaleMeasurement.GetValue();
+    // A scale left as it was shown keeps its stored value: hundredths and back need not be it.
+    const auto millimetres = [](KTOptionDouble& option, const QLineEdit* edit, double typed) {
+        if (CString::FromQString(edit->text().trimmed()) != KTDecimalText(option.m_value * 0.01))
+            option.m_value = typed * 100.0;
+        option.GetValue();
+    };
+    millimetres(axes.m_xScaleMeasurement, m_xMmEdit, m_xMillimetres);
+    millimetres(axes.m_yScaleMeasurement, m_yMmEdit, m_yMillimetres);
 
     axes.m_xAxisPen.m_value = BuildPen(axes.m_xAxisPen.m_value, m_xWeight, m_xStyle, m_xColor);
     axes.m_yAxisPen.m_value = BuildPen(axes.m_yAxisPen.m_value, m_yWeight, m_yStyle, m_yColor);
@@ -623,10 +636,19 @@ void KTAxesDlg::ControlsToOptions(KTOptionAxes2& axes)
     axes.m_scaleFont.m_value = BuildFont(axes.m_scaleFont.m_value, m_scaleFace, m_scaleSize, m_scaleColor);
 }
 
+bool KTAxesDlg::RangesDrawable()
+{
+    // Ranges the axes cannot draw are refused, as a text that is no number is: kept, they would
+    // be drawn as some other range (x Max 1e300 as -10..0) without a word. Fixed scales take
+    // their ranges from the millimetres instead.
+    return !m_rangeEdits[0]->isEnabled() || (KTCheckRangeEdit("x", m_texts[0], m_texts[1], m_rangeEdits[1]) &&
+                                             KTCheckRangeEdit("y", m_texts[2], m_texts[3], m_rangeEdits[3]));
+}
+
 void KTAxesDlg::OnOK()
 {
     // A refused value has had its message; the dialog stays open without a second one.
-    if (!UpdateData(true))
+    if (!UpdateData(true) || !RangesDrawable())
         return;
     ControlsToOptions(m_options);
     QDialog::accept();
@@ -634,7 +656,7 @@ void KTAxesDlg::OnOK()
 
 void KTAxesDlg::OnSetAsDefault()
 {
-    if (!m_defaults || !UpdateData(true))
+    if (!m_defaults || !UpdateData(true) || !RangesDrawable())
         return;
     ControlsToOptions(m_defaults->m_axes);
     if (m_store) {

@@ -54,6 +54,8 @@ public:
     /// Reads the controls into the working options and closes with Accepted when every value
     /// passes; a refused value leaves the dialog open.
     void OnOK();
+    /// The two ranges as typed can be drawn; else a message says why and false.
+    bool RangesDrawable();
     /// Reads the controls into the application's default axes options and saves the settings
     /// file; the working copy is not touched. Nothing is written after a refused value.
     void OnSetAsDefault();
@@ -189,6 +191,9 @@ private:
     double m_yMillimetres = 0.0;
     /// x min, x max, y min, y max, x minor, x major, y minor, y major.
     std::array<CString, 8> m_texts;
+    /// The working copy's own steps as the dialog found them: an automatic step's edit shows the
+    /// step in use, but what is stored stays until the user takes the step over.
+    std::array<CString, 4> m_storedSteps;
     std::array<int, 7> m_show{};
     /// x minor, x major, y minor, y major.
     std::array<int, 4> m_autoStep{};

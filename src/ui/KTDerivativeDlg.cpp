@@ -1,3 +1,4 @@
+#include "ui/KTNumberEdits.h"
 #include "ui/KTDerivativeDlg.h"
 #include "ui/KTNamedWidgets.h"
 
@@ -222,6 +223,7 @@ void KTDerivativeDlg::OnOK()
 {
     m_style = m_stylePicker->GetSelectedData();
     UpdateData(true);
+    m_xText = KTConstantFieldText(m_xText);
     // The x is a constant expression; one that is not would put the tangent nowhere. "Delete"
     // needs no x.
     KTAxes* axes = m_graph ? &m_graph->Axes() : nullptr;

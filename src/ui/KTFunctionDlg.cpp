@@ -178,6 +178,7 @@ void KTFunctionDlg::ConnectControls()
     connect(m_equationEdit, &QLineEdit::textChanged, this, &KTFunctionDlg::OnEquationChange);
     connect(m_domainEdit, &QLineEdit::textChanged, this, &KTFunctionDlg::OnDomainChange);
     connect(m_numberEdit, &QLineEdit::textChanged, this, &KTFunctionDlg::OnNumberChange);
+    connect(m_numberEdit, &QLineEdit::editingFinished, this, &KTFunctionDlg::OnNumberLeft);
     connect(m_spin, &QScrollBar::actionTriggered, this, [this](int action) {
         int code = -1;
         switch (action) {
@@ -526,11 +527,29 @@ void KTFunctionDlg::SwitchFunction(int oldNumber, int newNumber)
 
 void KTFunctionDlg::OnNumberChange()
 {
-    const int oldNumber = m_functionNumber;
-    // A number that is not an integer within 1..10 leaves the function in force.
-    if (!UpdateData(true))
+    // A number is checked when the field is left or OK is pressed: on the way to it ("-", an
+    // empty field) the function in force stays, without a message at every key.
+    int number = 0;
+    if (!ParseInteger(m_numberEdit->text(), number) || number < 1 || number > FunctionCount ||
+        number == m_functionNumber)
         return;
-    SwitchFunction(oldNumber, m_functionNumber);
+    const int oldNumber = m_functionNumber;
+    if (UpdateData(true))
+        SwitchFunction(oldNumber, m_functionNumber);
+}
+
+void KTFunctionDlg::OnNumberLeft()
+{
+    if (m_numberEdit->text().trimmed() == QString::number(m_functionNumber))
+        return;
+    // The message says what was wrong; the field shows the function still in force.
+    const int oldNumber = m_functionNumber;
+    if (UpdateData(true)) {
+        SwitchFunction(oldNumber, m_functionNumber);
+        return;
+    }
+    const QSignalBlocker blocker(m_numberEdit);
+    m_numberEdit->setText(QString::number(m_functionNumber));
 }
 
 void KTFunctionDlg::OnFunctionSpin(int code, int position)

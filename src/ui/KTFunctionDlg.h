@@ -69,6 +69,9 @@ public:
     void UpdateMessage();
     /// The number edit changed: the fields go to the function left, the new one is loaded.
     void OnNumberChange();
+    /// The number field was left (or Enter pressed in it): a number that is no function's is
+    /// refused with a message.
+    void OnNumberLeft();
     /// The spin: line or page up raises the number, down lowers it, within 1..10.
     void OnFunctionSpin(int code, int position);
 

@@ -1,3 +1,4 @@
+#include "ui/KTNumberEdits.h"
 #include "ui/KTIntegralDlg.h"
 #include "ui/KTNamedWidgets.h"
 
@@ -259,6 +260,8 @@ void KTIntegralDlg::OnBoundChanged()
 void KTIntegralDlg::OnOK()
 {
     UpdateData(true);
+    m_lowerText = KTConstantFieldText(m_lowerText);
+    m_upperText = KTConstantFieldText(m_upperText);
     // A bound is a constant expression; one that is not would be integrated from nowhere.
     KTAxes* axes = m_graph ? &m_graph->Axes() : nullptr;
     const struct

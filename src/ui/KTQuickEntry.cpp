@@ -418,6 +418,11 @@ void KTQuickEntry::OnOK()
     for (QLineEdit* edit : {m_xMaxEdit, m_yMaxEdit})
         if (edit->isEnabled() && !KTCheckNumberEdit(edit, typed))
             return;
+    // Nor a range the axes cannot draw: x Max 1e300 was drawn as 0..1.16 without a word.
+    if (m_xMaxEdit->isEnabled() &&
+        (!KTCheckRangeEdit("x", m_xMin, CString::FromQString(m_xMaxEdit->text().trimmed()), m_xMaxEdit) ||
+         !KTCheckRangeEdit("y", m_yMin, CString::FromQString(m_yMaxEdit->text().trimmed()), m_yMaxEdit)))
+        return;
     if (!AgreeToLeaveOut(PlaceLines(TypedText())))
         return;
     UpdateData(true);
@@ -438,8 +443,12 @@ void KTQuickEntry::OnOK()
     axes.m_xMinorS.SetValue(m_xMinor);
     axes.m_yMajorS.SetValue(m_yMajor);
     axes.m_yMinorS.SetValue(m_yMinor);
-    options.m_frBrush.m_value = KTLogBrush(KTBrushKindNumber, 1, m_regionColor, 0);
-    options.m_frPixel.m_value = m_regionColor;
+    // The shading takes the colour when it was changed: OK alone leaves the hatching's own
+    // colour, which the button does not show, as it was.
+    if (m_colorButton->GetColor() != options.m_frBrush.m_value.m_color) {
+        options.m_frBrush.m_value = KTLogBrush(KTBrushKindNumber, 1, m_regionColor, 0);
+        options.m_frPixel.m_value = m_regionColor;
+    }
     options.m_frSolid.m_value = m_solidShading ? 1 : 0;
     options.m_frOnly.m_value = m_feasibleMode == 1 ? 1 : 0;
     QDialog::accept();

@@ -94,13 +94,13 @@ TEST(KTG300AppCommands, MissingHelpDocumentsAreReported)
     app.OnManual();
     app.OnQuickrefCard();
     ASSERT_EQ(boxes.Boxes().size(), 3u);
-    // Each message names its file and the program's folder, where it was looked for.
-    const CString folder = CString::FromQString(QCoreApplication::applicationDirPath());
-    const char* names[] = {"ktg3.chm", "kt3_manl.pdf", "kt3_card.pdf"};
+    // Each message says plainly that the program has none, naming no file or folder.
+    const char* what[] = {"help file", "manual", "quick reference card"};
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(boxes.Boxes()[i].caption, "File Error");
-        EXPECT_EQ(boxes.Boxes()[i].text, CString("I cannot locate that file: ") + names[i] +
-                                             "\n\nIt was looked for in the folder\n" + folder);
+        EXPECT_EQ(boxes.Boxes()[i].text,
+                  CString("There is no ") + what[i] +
+                      " to open: KT Graph 3 is shipped without a help file and manuals.");
     }
     EXPECT_EQ(
         KTG300App::ReaderMissingText(),
@@ -171,9 +171,7 @@ TEST(KTG300AppCommands, MessageBoxesAreCentredOnTheirWindow)
             box->accept();
         });
         poll.start(10);
-        EXPECT_EQ(app.ShowMessageBox("File Error",
-                                     KTG300App::MissingDocumentText("ktg3.chm", "/opt/ktgraph3/bin"), MB_OK),
-                  IDOK);
+        EXPECT_EQ(app.ShowMessageBox("File Error", KTG300App::MissingDocumentText("help file"), MB_OK), IDOK);
         poll.stop();
         ASSERT_FALSE(shown.isEmpty());
         const QPoint centre = frame->frameGeometry().center();

@@ -21,6 +21,8 @@
 #include "graph/KTOptionsAnnotation.h"
 #include "platform/KTDC.h"
 #include "support/KTTestSupport.h"
+#include "ui/KTAnnotateEditDlg.h"
+#include "ui/KTAxesDlg.h"
 #include "ui/KTIntegralDlg.h"
 #include "ui/KTQuickEntry.h"
 
@@ -781,4 +783,229 @@ TEST(KTG300ViewMouse, AnnotationsFollowTheirPointAndIntegralAfterTheDocumentIsOp
         << NoteLines(w.Document().m_annotations.GetAt(1));
     for (CChildFrame* child : w.frame->Children())
         child->Document().SetModifiedFlag(false);
+}
+
+// The report: a note made on the tangent of y = x^2 - 4 read "d/dx ... = -6, y = -6x - 13";
+// once the parabola's line was cleared in Quick Entry, recalculation dropped its tangent and the
+// note read the tangent of y = x, found by its place in the list. Made by the mouse, a note on
+// a tangent whose function is cleared stands free with what it said; the note on the tangent
+// that stays follows that tangent.
+TEST(KTG300ViewMouse, ANoteOnATangentStandsFreeWhenQuickEntryClearsItsFunction)
+{
+    MainWindow w({"y=x^2-4", "y=x", "y=8-x^2"});
+    KTGraphData3& data = w.Document().Graph().Data();
+    w.ClickToolButton(KTCommand::DerivativeMode);
+    // Tangents y = -6x - 13 at x = -3 on the first curve and y = 12 - 4x at x = 2 on the third.
+    for (const KTPoint& at : {KTPoint(-3.0, 5.0), KTPoint(2.0, 4.0)}) {
+        w.HoverUntilTip(w.At(at.m_x, at.m_y));
+        QTest::mouseClick(w.frame, Qt::LeftButton, {}, w.At(at.m_x, at.m_y));
+    }
+    ASSERT_EQ(data.m_derivatives.GetCount(), 2);
+    w.View().repaint();
+    const KTGAnnotation& first = AnnotateThere(w, w.At(-1.0, -7.0));
+    ASSERT_EQ(first.m_boundCode, KTGAnnotation::BoundTangent);
+    const std::string parabola = NoteLines(first);
+    const KTGAnnotation& second = AnnotateThere(w, w.At(4.0, -4.0));
+    ASSERT_EQ(second.m_boundCode, KTGAnnotation::BoundTangent);
+    ASSERT_EQ(second.m_boundId1, 1);
+    const std::string other = NoteLines(second);
+    ASSERT_NE(parabola, other);
+
+    RetypeFunctions(w, {"", "y=x", "y=8-x^2"});
+    ASSERT_EQ(data.m_derivatives.GetCount(), 1);
+    const KTGAnnotation& freed = w.Document().m_annotations.GetAt(0);
+    EXPECT_EQ(freed.m_bound, 0);
+    EXPECT_EQ(freed.m_anchorLocked, 0);
+    EXPECT_EQ(NoteLines(freed), parabola);
+    const KTGAnnotation& kept = w.Document().m_annotations.GetAt(1);
+    EXPECT_EQ(kept.m_bound, 1);
+    EXPECT_EQ(kept.m_boundId1, 0);
+    EXPECT_EQ(NoteLines(kept), other);
+    // Typed back, the parabola has no tangent, and nothing binds the freed note to another.
+    RetypeFunctions(w, {"y=x^2-4", "y=x", "y=8-x^2"});
+    EXPECT_EQ(NoteLines(w.Document().m_annotations.GetAt(0)), parabola);
+    EXPECT_EQ(NoteLines(w.Document().m_annotations.GetAt(1)), other);
+    w.Document().SetModifiedFlag(false);
+}
+
+// The report: in annotation mode a press on a point's tip and a drag (the natural way to place
+// the box) made a free "Right Click to Edit" note; only a plain click bound it. Pressed on the
+// tip and dragged with real pointer events, the note is bound to what the tip named, its box
+// where the button rose and its anchor on the point.
+TEST(KTG300ViewMouse, ADragFromATipPlacesTheBoxOfABoundNote)
+{
+    const struct
+    {
+        KTPoint point;
+        KTPoint release;
+        const char* lines;
+    } rows[] = {
+        {{1, 0}, {4, 6}, "x Intercept|( 1 , 0 )|"},
+        {{0.5, 0}, {-5, -6}, "x Intercept|( 0.5 , 0 )|"},
+        {{2, 3}, {-4, 7}, "Point of Intersection|( 2 , 3 )|"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lines);
+        MainWindow w({"y=x^2-1", "y=2x-1"});
+        w.ClickToolButton(KTCommand::AnnotationMode);
+        const QPoint at = w.At(row.point.m_x, row.point.m_y);
+        w.HoverUntilTip(at);
+        ASSERT_TRUE(w.View().TipWindow().IsTipVisible());
+        QTest::mousePress(w.frame, Qt::LeftButton, {}, at);
+        const QPoint release = w.At(row.release.m_x, row.release.m_y);
+        w.DragTo(at, release);
+        QTest::mouseRelease(w.frame, Qt::LeftButton, {}, release);
+        QApplication::processEvents();
+        ASSERT_EQ(w.Document().m_annotations.GetCount(), 1);
+        const KTGAnnotation& note = w.Document().m_annotations.GetAt(0);
+        EXPECT_EQ(note.m_bound, 1);
+        EXPECT_NE(note.m_boundCode, 0);
+        EXPECT_EQ(note.m_anchorLocked, 1);
+        EXPECT_EQ(NoteLines(note), row.lines);
+        // The anchor where the tip was pressed, on the point once the graph is recalculated.
+        EXPECT_NEAR(note.GetGraphPoint().m_x, row.point.m_x, 0.05);
+        EXPECT_NEAR(note.GetGraphPoint().m_y, row.point.m_y, 0.05);
+        EXPECT_NEAR(note.m_textPosition.m_x, row.release.m_x, 0.1);
+        EXPECT_NEAR(note.m_textPosition.m_y, row.release.m_y, 0.1);
+        w.Document().SetModifiedFlag(false);
+    }
+}
+
+// The report: Axes Properties opened on a document and closed at once with OK rewrote its
+// stored steps (2 1 2 1 became 5 1 5 1, the automatic steps in use that the disabled edits
+// show). Opened the user's ways (a right click on an axis, the Axes button of Quick Entry) and
+// closed with OK, the dialog leaves the saved document byte for byte as it was: the examples,
+// and one with stored steps under automatic ones, pens between quarter points and a fixed scale.
+TEST(KTG300ViewMouse, AxesPropertiesClosedWithOkLeavesTheSavedDocumentAsItWas)
+{
+    kttest::TempDir dir;
+    const auto examples = kttest::DataDir().parent_path().parent_path() / "examples";
+    const auto odd = [](KTOptionAxes2& axes) {
+        axes.m_xMinorS.SetValue("2");
+        axes.m_xMajorS.SetValue("1");
+        axes.m_yMinorS.SetValue("2");
+        axes.m_yMajorS.SetValue("1");
+        axes.m_autoxMinor.m_value = axes.m_autoxMajor.m_value = 1;
+        axes.m_autoyMinor.m_value = axes.m_autoyMajor.m_value = 1;
+        axes.m_xAxisPen.m_value.m_width = 25.0;
+        axes.m_yAxisPen.m_value.m_width = 61.3;
+        axes.m_scaleRestriction.m_value = 2;
+        axes.m_xScaleMeasurement.m_value = 1234.0;
+        axes.m_yScaleMeasurement.m_value = 777.7;
+    };
+    const struct
+    {
+        const char* example;
+        void (*change)(KTOptionAxes2&);
+    } documents[] = {
+        {"parabola-and-line.kt3", nullptr},
+        {"inequalities.kt3", nullptr},
+        {"trigonometry.kt3", nullptr},
+        {"parabola-and-line.kt3", odd},
+    };
+    for (const auto& row : documents) {
+        SCOPED_TRACE(testing::Message() << row.example << (row.change ? " with odd axes" : ""));
+        MainWindow w({});
+        w.app.m_defaultOptions.m_rightClickOnAxes.m_value = 1;
+        const auto copy = dir.File("copy.kt3");
+        std::filesystem::remove(copy);
+        std::filesystem::copy_file(examples / row.example, copy);
+        ASSERT_NE(w.frame->OpenDocumentFile(kttest::ToQ(copy)), nullptr);
+        w.child = w.frame->ActiveChild();
+        if (row.change)
+            row.change(w.Document().Graph().Data().m_options.m_axes);
+        w.Document().Graph().SetDirty();
+        w.View().repaint();
+
+        int opened = 0;
+        bool ok = false;
+        const auto previous = KTAxesDlg::SetModalHook([&](KTAxesDlg& dialog) {
+            ++opened;
+            (ok ? dialog.OkButton() : dialog.CancelButton())->click();
+            return dialog.result();
+        });
+        // A right click on the x axis, right of the origin: cancelled, then with OK. (The click
+        // itself leaves its mark: an annotation's hit test keeps the offset of the last click.)
+        const KTAxes& axes = w.Document().Graph().Axes();
+        const QPoint onAxis = w.At(axes.m_xAxis.m_min + 0.8 * (axes.m_xAxis.m_max - axes.m_xAxis.m_min), 0.0);
+        const auto saved = dir.File("saved.kt3");
+        std::string before;
+        for (const bool withOk : {false, true}) {
+            ok = withOk;
+            QTest::mouseClick(w.frame, Qt::RightButton, {}, onAxis);
+            w.View().repaint();
+            ASSERT_TRUE(w.Document().OnSaveDocument(kttest::ToQ(saved)));
+            if (!withOk)
+                before = kttest::ReadFileBytes(saved);
+        }
+        EXPECT_EQ(opened, 2);
+        EXPECT_TRUE(kttest::ReadFileBytes(saved) == before) << "right click";
+
+        // Quick Entry's Axes button, then OK in both.
+        w.frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.frame));
+        ok = true;
+        const auto quick = KTQuickEntry::SetModalHook([](KTQuickEntry& dialog) {
+            dialog.AxesButton()->click();
+            dialog.OkButton()->click();
+            return dialog.result();
+        });
+        w.frame->Action(KTCommand::EditFunctions)->trigger();
+        KTQuickEntry::SetModalHook(quick);
+        KTAxesDlg::SetModalHook(previous);
+        w.View().repaint();
+        EXPECT_EQ(opened, 3);
+        ASSERT_TRUE(w.Document().OnSaveDocument(kttest::ToQ(saved)));
+        EXPECT_TRUE(kttest::ReadFileBytes(saved) == before) << "Quick Entry";
+        for (CChildFrame* child : w.frame->Children())
+            child->Document().SetModifiedFlag(false);
+    }
+}
+
+// The report: an annotation whose font was set to 999 points and back jumped to the plot's top
+// left corner, and a right click aimed at it opened Quick Entry. Edited by right clicks, the
+// note stays where it was made, and is edited where it is drawn.
+TEST(KTG300ViewMouse, ANoteWhoseFontGrowsAndShrinksStaysWhereItWasPut)
+{
+    MainWindow w({"y=x^2-1"});
+    const QPoint at = w.At(1.0, 0.0);
+    AnnotateThere(w, at);
+    w.View().repaint();
+    ASSERT_EQ(w.Document().m_annotations.GetCount(), 1);
+    const CRect placed = w.Document().m_annotations.GetAt(0).m_textRect;
+    ASSERT_GT(placed.Width(), 1000);
+    // Inside the box, away from the point's tip, which goes when the pointer leaves it.
+    const QPoint inside = at + QPoint(30, 12);
+    w.MoveTo(w.At(-8.0, 8.0));
+    QTest::qWait(50);
+
+    int edited = 0;
+    int quickEntry = 0;
+    const char* size = "999";
+    const auto previous = KTAnnotateEditDlg::SetModalHook([&](KTAnnotateEditDlg& dialog) {
+        ++edited;
+        dialog.SizeCombo()->setEditText(QString::fromLatin1(size));
+        dialog.OkButton()->click();
+        return dialog.result();
+    });
+    const auto quick = KTQuickEntry::SetModalHook([&](KTQuickEntry& dialog) {
+        ++quickEntry;
+        dialog.reject();
+        return dialog.result();
+    });
+    for (const char* typed : {"999", "10", "999", "10"}) {
+        SCOPED_TRACE(typed);
+        size = typed;
+        QTest::mouseClick(w.frame, Qt::RightButton, {}, inside);
+        w.frame->activateWindow();
+        w.View().repaint();
+        QApplication::processEvents();
+    }
+    KTAnnotateEditDlg::SetModalHook(previous);
+    KTQuickEntry::SetModalHook(quick);
+    EXPECT_EQ(edited, 4);
+    EXPECT_EQ(quickEntry, 0);
+    const CRect back = w.Document().m_annotations.GetAt(0).m_textRect;
+    EXPECT_EQ(back.TopLeft(), placed.TopLeft());
+    w.Document().SetModifiedFlag(false);
 }

@@ -304,12 +304,13 @@ TEST(KTG300ViewWorksheet, HatchingKeepsItsPitchAndReachesTheEdges)
                 for (std::size_t k = 1; k < lines.size(); ++k)
                     EXPECT_NEAR(lines[k] - lines[k - 1], 4.0, 0.5) << "at " << lines[k];
             }
-            // The shaded share of the rectangle: the line's width (0.25 mm, 0.945 pixels) in 4 pixels.
+            // The shaded share of the rectangle: a whole pixel in 4, give or take one line across
+            // the rectangle.
             double shaded = 0;
             for (int y = rectangle.top(); y <= rectangle.bottom(); ++y)
                 for (int x = rectangle.left(); x <= rectangle.right(); ++x)
                     shaded += HatchCover(picture.pixel(x, y), dot);
-            EXPECT_NEAR(shaded / (rectangle.width() * rectangle.height()), 0.25 * 96 / 101.6, 0.02);
+            EXPECT_NEAR(shaded / (rectangle.width() * rectangle.height()), 0.25, 1.0 / rectangle.width());
 
             // Up to the view's top edge; down to the parabola where it is in the view (in the
             // other views the x axis lies on the bottom edge).

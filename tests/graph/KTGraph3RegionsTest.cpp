@@ -311,3 +311,107 @@ TEST(KTGraph3Regions, IntersectionsAreRefinedAndInsideTheView)
     EXPECT_TRUE(std::any_of(list.m_markers.begin(), list.m_markers.begin() + list.m_count,
                             [&](const KTMarker& m) { return std::fabs(m.m_point.m_x - root) < 1e-7; }));
 }
+
+// Only inequalities decide a region: a point, a parametric or implicit curve or an equation
+// beside them leaves it as it is, solid or hatched, common or each inequality's. Each hatching
+// is also drawn by sampling every line row by row: the lines whose region is one piece known
+// without sampling must lie where the sampling puts them.
+TEST(KTGraph3Regions, RegionsBesideCurvesAndPointsAcrossTheModes)
+{
+    const struct
+    {
+        std::vector<const char*> texts;
+        bool polygon; ///< with solid shading in the common region's mode
+        KTPoint inside, outside;
+    } rows[] = {
+        {{"y<x-2"}, true, {5, 0}, {0, 5}},
+        {{"y<x-2", "(2,3)"}, true, {5, 0}, {0, 5}},
+        {{"(2,3)", "y<x-2", "x=3cos(t); y=3sin(t)"}, true, {5, 0}, {0, 5}},
+        {{"y<x-2", "x^2+y^2=4", "y=x^2"}, true, {5, 0}, {0, 5}},
+        {{"y>x^2-4", "y<4", "(1,1)", "x=t; y=t^3"}, true, {0, 0}, {3, 0}},
+        {{"y>x^2-4", "x>-1", "(1,1)"}, true, {0, 0}, {-2, 0}},
+        // A parametric inequality itself is no outline: hatched.
+        {{"x^2+y^2<9", "(1,1)"}, false, {0, 0}, {4, 4}},
+    };
+    for (const auto& row : rows) {
+        std::string name;
+        for (const char* text : row.texts)
+            name += std::string(text) + "  ";
+        SCOPED_TRACE(name);
+        GraphRig rig;
+        for (std::size_t k = 0; k < row.texts.size(); ++k)
+            rig.Set(static_cast<int>(k), row.texts[k]);
+        rig.Cycle();
+        EXPECT_EQ(rig.m_graph.RegionIsPolygon(), row.polygon);
+        ASSERT_GE(rig.m_graph.RegionCount(), 1);
+        EXPECT_TRUE(rig.m_graph.PointIsFeasible(row.inside));
+        EXPECT_FALSE(rig.m_graph.PointIsFeasible(row.outside));
+        if (row.polygon) {
+            EXPECT_TRUE(PolygonContains(rig.m_graph.Region(0).m_points, row.inside));
+            EXPECT_FALSE(PolygonContains(rig.m_graph.Region(0).m_points, row.outside));
+        }
+
+        // Hatched: the common region, each inequality's, and where each fails.
+        const struct
+        {
+            bool only, agree;
+        } modes[] = {{true, true}, {false, true}, {false, false}};
+        for (const auto& mode : modes) {
+            SCOPED_TRACE(mode.only ? "common" : mode.agree ? "each" : "each, where it fails");
+            KTOptionGraph3& options = rig.m_graph.Data().m_options;
+            options.m_frSolid.m_value = 0;
+            options.m_frOnly.m_value = mode.only ? 1 : 0;
+            options.m_frAgree.m_value = mode.agree ? 1 : 0;
+            rig.Redo();
+            std::vector<std::vector<HatchLine>> fast;
+            for (int k = 0; k < rig.m_graph.RegionCount(); ++k)
+                fast.push_back(LinesOf(rig.m_graph.Region(k)));
+            KTGraph3::SetReferenceHatchPath(true);
+            rig.Redo();
+            KTGraph3::SetReferenceHatchPath(false);
+            ASSERT_EQ(static_cast<int>(fast.size()), rig.m_graph.RegionCount());
+            // The sampling sees no piece shorter than its rows: such a piece is the only line
+            // it may lack.
+            const double rowSpan = rig.m_graph.HatchPitch() * XPerUnit(rig);
+            std::size_t lines = 0;
+            for (int k = 0; k < rig.m_graph.RegionCount(); ++k) {
+                const std::vector<HatchLine> sampled = LinesOf(rig.m_graph.Region(k));
+                const std::vector<HatchLine>& pieces = fast[static_cast<std::size_t>(k)];
+                std::size_t i = 0;
+                for (const HatchLine& a : pieces) {
+                    if (i < sampled.size() && sampled[i].x == a.x &&
+                        std::fabs(sampled[i].low - a.low) < rowSpan) {
+                        EXPECT_NEAR(a.low, sampled[i].low, 1e-6) << a.x;
+                        EXPECT_NEAR(a.high, sampled[i].high, 1e-6) << a.x;
+                        ++i;
+                    } else {
+                        EXPECT_LT(a.high - a.low, rowSpan) << a.x;
+                    }
+                }
+                EXPECT_EQ(i, sampled.size());
+                // Only an inequality owns lines.
+                const int owner = rig.m_graph.Region(k).m_owner;
+                if (owner >= 0 && rig.Function(owner).Data().m_relation < 43) {
+                    EXPECT_TRUE(sampled.empty()) << owner;
+                }
+                lines += sampled.size();
+            }
+            EXPECT_GT(lines, 20u);
+            if (mode.only) {
+                // A line through the inside point, none through the outside one.
+                const auto near = [&](const KTPoint& p) {
+                    for (const HatchLine& line : fast[0])
+                        if (std::fabs(line.x - p.m_x) <= rowSpan / 2 && line.low <= p.m_y &&
+                            p.m_y <= line.high)
+                            return true;
+                    return false;
+                };
+                EXPECT_TRUE(near(row.inside));
+                EXPECT_FALSE(near(row.outside));
+            }
+            options.m_frSolid.m_value = 1;
+            options.m_frOnly.m_value = 1;
+            options.m_frAgree.m_value = 1;
+        }
+    }
+}

@@ -3,6 +3,8 @@
 
 #include "ui/KTAxesDlg.h"
 
+#include "axes/KTAxisScale.h"
+
 #include "foundation/KTLogPen.h"
 #include "foundation/KTOptionStore.h"
 #include "graph/KTOptionGraph3.h"
@@ -11,6 +13,7 @@
 #include "ui/KTBreakTypeComboBox.h"
 #include "ui/KTFontCombo.h"
 #include "ui/KTLineStyleComboBox.h"
+#include "ui/KTQuickEntry.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -383,8 +386,9 @@ TEST_F(KTAxesDlgTest, MillimetresAreShownAndReadInTheUsersFormAndTheCForm)
         const char* typed;
         double stored; ///< hundredths of a millimetre; 0 for a refused text
     } rows[] = {
-        {',', "12,5", 1250.0}, {',', "12.5", 1250.0}, {',', " 0,25 ", 25.0}, {',', "1,5e2", 15000.0},
-        {',', "1.000,5", 0.0}, {',', "12,5,", 0.0},   {'.', "12.5", 1250.0}, {'.', "12,5", 0.0},
+        {',', "12,5", 1250.0},   {',', "12.5", 1250.0}, {',', " 0,25 ", 25.0},
+        {',', "1,5e2", 15000.0}, {',', "1.000,5", 0.0}, {',', "12,5,", 0.0},
+        {'.', "12.5", 1250.0},   {'.', "12,5", 1250.0}, {'.', "1,000.5", 0.0},
     };
     for (const auto& row : rows) {
         kttest::LocaleScope locale(row.decimal, row.decimal == ',' ? ';' : ',');
@@ -445,8 +449,8 @@ TEST_F(KTAxesDlgTest, RangesAndStepsThatAreNoNumbersAreRefused)
         {5, "pi/6", false},
         {4, "1e-3", false},
         {6, "2.5", false},
-        // A step is counted in the user's decimals: "2,5" would count no steps at all here.
-        {6, "2,5", true},
+        // A comma is a decimal mark in every number field: "2,5" is stored as the steps read it.
+        {6, "2,5", false},
     };
     for (const auto& row : rows) {
         kttest::MessageBoxRecorder boxes;
@@ -461,7 +465,10 @@ TEST_F(KTAxesDlgTest, RangesAndStepsThatAreNoNumbersAreRefused)
         edit->setText(row.typed);
         dialog->OnOK();
         EXPECT_EQ(dialog->result() != QDialog::Accepted, row.refused) << row.typed;
-        EXPECT_EQ(boxes.Boxes().size(), row.refused ? 1u : 0u) << row.typed;
+        ASSERT_EQ(boxes.Boxes().size(), row.refused ? 1u : 0u) << row.typed;
+        if (row.edit == 6 && !row.refused) {
+            EXPECT_EQ(KTStepValue(dialog->m_options.m_yMinorS.m_value), 2.5) << row.typed;
+        }
         if (row.refused) {
             EXPECT_EQ(boxes.Boxes()[0].text, "Please enter a number.") << row.typed;
             EXPECT_TRUE(edit->hasFocus() || !dialog->isVisible()) << row.typed;
@@ -562,3 +569,68 @@ TEST_F(KTAxesDlgTest, ModalHookAnswersDoModal)
 }
 
 } // namespace
+
+// Ranges the axes cannot draw are refused where they are typed, with a message saying why, as
+// a text that is no number is: Axes Properties' four edits, and Quick Entry's maxima, whose
+// minima follow them by the automatic rule (x Max 1e300 was drawn as 0..1.16 without a word).
+TEST_F(KTAxesDlgTest, RangesTheAxesCannotDrawAreRefused)
+{
+    const char* const reversed = "its maximum must be greater than its minimum.";
+    const char* const tooFar = "its ends must lie between -100000000000 and 100000000000.";
+    const struct
+    {
+        bool quickEntry;
+        int edit; ///< 0..3 x min, x max, y min, y max
+        const char* typed;
+        const char* message; ///< what follows "The x axis cannot be drawn from ... to ...: "
+    } rows[] = {
+        {false, 1, "-20", reversed},
+        {false, 1, "-10", reversed},
+        {false, 1, "1e300", tooFar},
+        {false, 0, "-100000000001", tooFar},
+        {false, 2, "9.99999999999999", "its range is too narrow."},
+        {false, 1, "100000000000", nullptr},
+        {false, 3, "0.5", nullptr},
+        {false, 1, "1.5", nullptr},
+        {true, 1, "1e300", tooFar},
+        {true, 3, "-5", reversed},
+        {true, 1, "-1e12", tooFar},
+        {true, 1, "360", nullptr},
+        {true, 3, "1e11", nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message()
+                     << (row.quickEntry ? "Quick Entry " : "Axes Properties ") << row.typed);
+        kttest::MessageBoxRecorder boxes;
+        std::unique_ptr<KTQuickEntry> entry;
+        std::unique_ptr<KTAxesDlg> axes;
+        QLineEdit* edit = nullptr;
+        if (row.quickEntry) {
+            entry = std::make_unique<KTQuickEntry>(nullptr, nullptr);
+            entry->OnInitDialog();
+            edit = row.edit == 1 ? entry->XMaxEdit() : entry->YMaxEdit();
+        } else {
+            axes = OpenDialog(Defaults());
+            const QLineEdit* edits[] = {axes->XMinEdit(), axes->XMaxEdit(), axes->YMinEdit(),
+                                        axes->YMaxEdit()};
+            edit = const_cast<QLineEdit*>(edits[row.edit]);
+        }
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(row.typed));
+        QDialog& dialog = row.quickEntry ? static_cast<QDialog&>(*entry) : static_cast<QDialog&>(*axes);
+        QTest::mouseClick(row.quickEntry ? entry->OkButton() : axes->OkButton(), Qt::LeftButton);
+        if (!row.message) {
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_TRUE(boxes.Boxes().empty());
+            continue;
+        }
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        const std::string text = boxes.Boxes()[0].text.str();
+        const std::string axis = row.edit < 2 ? "The x axis" : "The y axis";
+        EXPECT_EQ(text.rfind(axis + " cannot be drawn from ", 0), 0u) << text;
+        EXPECT_NE(text.find(std::string(": ") + row.message), std::string::npos) << text;
+        EXPECT_LT(text.size(), 160u) << text; // ends read as numbers, not 300 digits
+        EXPECT_TRUE(edit->hasFocus() || !dialog.isVisible());
+    }
+}

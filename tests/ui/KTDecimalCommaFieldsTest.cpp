@@ -83,6 +83,8 @@ struct Field
     double expected;
     /// Opens the dialog, types, clicks OK; the value handed on, KTUndefinedValue when refused.
     std::function<double(const char* typed)> run;
+    /// Part of an equation's text, read with the user's separators: no number field.
+    bool equation = false;
 };
 
 double Text(const CString& text)
@@ -279,7 +281,7 @@ std::vector<Field> Fields()
              });
              return ok ? KTDerivativeDlg::ReadWeight(dialog.m_weightText) : KTUndefinedValue;
          }},
-        {"Quick Entry y Max", "-2,5", -2.5,
+        {"Quick Entry y Max", "7,5", 7.5,
          [](const char* typed) {
              KTQuickEntry dialog(nullptr, nullptr);
              const bool ok =
@@ -320,7 +322,8 @@ std::vector<Field> Fields()
              });
              const KTFunctionDomain& domain = dialog.m_data.Function(0).Data().m_domain;
              return ok && domain.m_valid && domain.m_high == 2.0 ? domain.m_low : KTUndefinedValue;
-         }},
+         },
+         true},
         FamilyField("Family from", "-2,5", -2.5, &KTFamilyDlg::FromEdit, &KTFamilyDlg::m_from),
         FamilyField("Family to", "3,5", 3.5, &KTFamilyDlg::ToEdit, &KTFamilyDlg::m_to),
         AnimationField("Animation to", "4,5", 4.5, &KTAnimationDlg::ToEdit, &KTAnimationDlg::m_to),
@@ -449,6 +452,21 @@ TEST(KTDecimalCommaFields, EveryNumberFieldTakesTheCFormUnderAComma)
         point.Replace(",", ".");
         kttest::MessageBoxRecorder boxes;
         const double value = field.run(point);
+        EXPECT_TRUE(boxes.Boxes().empty()) << field.name;
+        EXPECT_DOUBLE_EQ(value, field.expected) << field.name;
+    }
+}
+
+// One rule for every number field, whatever the user's separator: under a decimal point the
+// comma is taken as the decimal mark, as the one number reader takes it.
+TEST(KTDecimalCommaFields, EveryNumberFieldTakesACommaUnderADecimalPoint)
+{
+    kttest::LocaleScope point('.', ',');
+    for (const Field& field : Fields()) {
+        if (field.equation)
+            continue;
+        kttest::MessageBoxRecorder boxes;
+        const double value = field.run(field.typed);
         EXPECT_TRUE(boxes.Boxes().empty()) << field.name;
         EXPECT_DOUBLE_EQ(value, field.expected) << field.name;
     }

@@ -292,14 +292,25 @@ TEST(KTFunctionDlg, ANumberOutsideTheRangeIsRefused)
                 {"x", "Please enter an integer."},
                 {"", "Please enter an integer."}};
     for (const auto& row : rows) {
+        // Typed, it waits; left, it is refused and the field shows the function in force.
         const std::size_t before = boxes.Boxes().size();
         TypeNumber(*dialog, row.typed);
-        ASSERT_GT(boxes.Boxes().size(), before) << row.typed;
+        EXPECT_EQ(boxes.Boxes().size(), before) << row.typed;
+        emit dialog->NumberEdit()->editingFinished();
+        ASSERT_EQ(boxes.Boxes().size(), before + 1) << row.typed;
         EXPECT_EQ(boxes.Boxes().back().text, row.message) << row.typed;
         EXPECT_EQ(dialog->m_functionNumber, 1) << row.typed;
+        EXPECT_EQ(dialog->NumberEdit()->text(), QStringLiteral("1")) << row.typed;
         EXPECT_EQ(dialog->EquationEdit()->text(), QStringLiteral("y = x"));
     }
+    // On the way to a number ("-", an empty field) nothing is said; the number switches.
+    for (const char* typed : {"-", "", "2"})
+        TypeNumber(*dialog, typed);
+    EXPECT_EQ(boxes.Boxes().size(), 4u);
+    EXPECT_EQ(dialog->m_functionNumber, 2);
+    EXPECT_EQ(dialog->EquationEdit()->text(), QStringLiteral("y = 2x"));
     // OK with the number still wrong keeps the dialog open.
+    TypeNumber(*dialog, "11");
     dialog->show();
     dialog->OnOK();
     EXPECT_TRUE(dialog->isVisible());

@@ -159,7 +159,7 @@ TEST(KTPreferenceDlg, AnInvalidFieldKeepsTheDialogOpenAndWritesNothing)
         {KTPreferenceDlg::IdFRDivisions, "501", "Please enter an integer between 50 and 500."},
         {KTPreferenceDlg::IdFRDivisions, "60.5", "Please enter an integer."},
         {KTPreferenceDlg::IdBorderGap, "abc", "Please enter a number."},
-        {KTPreferenceDlg::IdAnchorGap, "1,5", "Please enter a number."},
+        {KTPreferenceDlg::IdAnchorGap, "1,5.5", "Please enter a number."},
         {KTPreferenceDlg::IdKeyZoomRatio, "nan", "Please enter a number."},
         {KTPreferenceDlg::IdPointSize, "inf", "Please enter a number."},
     };

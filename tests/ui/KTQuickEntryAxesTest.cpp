@@ -47,7 +47,9 @@ TEST(KTQuickEntryAxes, AxesTakesOnlyTheRangeAndStepTexts)
         axes.XMinEdit()->setText("-40");
         axes.StepEdit(0)->setText("2");
         axes.StepEdit(1)->setText("10");
+        // A step is typed where it is not automatic: an automatic one keeps what is stored.
         axes.AutoStepCheck(0)->setChecked(false);
+        axes.AutoStepCheck(1)->setChecked(false);
         axes.ShowCheck(2)->setChecked(false);
         axes.OnOK();
         return axes.result();

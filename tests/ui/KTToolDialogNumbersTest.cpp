@@ -96,14 +96,14 @@ TEST(KTToolDialogNumbers, IntegralBoundsMustBeConstantExpressions)
 
 TEST(KTToolDialogNumbers, TangentXMustBeAConstantExpression)
 {
-    kttest::LocaleScope locale; // "1,2" is a list under a decimal point
+    kttest::LocaleScope locale; // "1,2,3" is a list under a decimal point, "1,2" the number 1.2
     KTGraph3 graph;
     kttest::Interpret(graph, {{0, "y=x^2"}});
     KTDerivativeDlg dialog;
     dialog.m_graph = &graph;
     dialog.m_weightText = "0.25pt";
     const auto previous = KTDerivativeDlg::SetModalHook([](KTDerivativeDlg& d) {
-        for (const char* refused : {"q", "", "2x", "y=1", "1,2"}) {
+        for (const char* refused : {"q", "", "2x", "y=1", "1,2,3"}) {
             Type(d.XEdit(), refused);
             QTest::mouseClick(d.OkButton(), Qt::LeftButton);
             EXPECT_EQ(d.MessageLabel()->text(), QStringLiteral("The x value is not a number")) << refused;
