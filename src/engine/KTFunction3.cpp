@@ -288,7 +288,92 @@ template <class Value> Sides Around(const Value& f, double x, double h)
 
 } // namespace
 
+KTSlopes KTFunction3::Slopes(double x)
+{
+    const KTEvaluationProgram* program = ProgramForCurrentList();
+    if (!program) {
+        KTSlopes unknown;
+        unknown.value = EvaluateValue(x, KTNoSecondValue);
+        unknown.first = unknown.second = unknown.left = unknown.right = KTUndefinedValue;
+        unknown.kind = KTSlopeKind::Unknown;
+        unknown.secondKnown = false;
+        return unknown;
+    }
+    KTEvaluationInputs inputs{x, KTNoSecondValue, nullptr, 1.0};
+    double constants[KTFunctionConstantRanges::Count];
+    if (program->UsesConstants()) {
+        CopyConstants(constants);
+        inputs.constants = constants;
+    }
+    if (program->UsesAngle())
+        inputs.angleScale = AngleScale();
+    KTSlopes slopes = program->RunSlopes(inputs);
+    if (m_data.m_valueLists != 0 && slopes.kind != KTSlopeKind::NoValue &&
+        HoldToValueDomain(slopes.value) == KTUndefinedValue) {
+        slopes.value = slopes.first = slopes.second = slopes.left = slopes.right = KTUndefinedValue;
+        slopes.kind = KTSlopeKind::NoValue;
+        slopes.secondKnown = true;
+    }
+    return slopes;
+}
+
+namespace {
+
+/// Both one-sided slopes grow without bound the same way: the curve goes on through a vertical
+/// tangent (x^(1/3) at 0), where it bends the other way.
+bool ThroughVertical(const KTSlopes& slopes)
+{
+    return slopes.kind == KTSlopeKind::Vertical && std::isinf(slopes.left) && std::isinf(slopes.right) &&
+           (slopes.left > 0.0) == (slopes.right > 0.0);
+}
+
+} // namespace
+
 double KTFunction3::Derivative(double x)
+{
+    const KTSlopes slopes = Slopes(x);
+    if (slopes.kind == KTSlopeKind::Unknown)
+        return DifferenceSlope(x);
+    return slopes.kind == KTSlopeKind::Number ? slopes.first : KTUndefinedValue;
+}
+
+double KTFunction3::SecondDerivative(double x)
+{
+    const KTSlopes slopes = Slopes(x);
+    if (slopes.kind == KTSlopeKind::Unknown || (slopes.kind == KTSlopeKind::Number && !slopes.secondKnown))
+        return DifferenceCurvature(x);
+    return slopes.kind == KTSlopeKind::Number ? slopes.second : KTUndefinedValue;
+}
+
+double KTFunction3::SearchSlope(double x)
+{
+    const KTSlopes slopes = Slopes(x);
+    switch (slopes.kind) {
+    case KTSlopeKind::Number: return slopes.first;
+    case KTSlopeKind::Unknown: return DifferenceSlope(x);
+    case KTSlopeKind::Corner:
+        return std::isinf(slopes.left) || std::isinf(slopes.right) ? KTUndefinedValue
+                                                                   : 0.5 * slopes.left + 0.5 * slopes.right;
+    case KTSlopeKind::Vertical:
+        if (ThroughVertical(slopes))
+            return std::copysign(DBL_MAX, slopes.right);
+        // A cusp: the slope changes its sign there, as at a turning point.
+        return std::isinf(slopes.left) && std::isinf(slopes.right) ? 0.0 : KTUndefinedValue;
+    default: return KTUndefinedValue;
+    }
+}
+
+double KTFunction3::SearchCurvature(double x)
+{
+    const KTSlopes slopes = Slopes(x);
+    if (ThroughVertical(slopes))
+        return 0.0;
+    if (slopes.kind == KTSlopeKind::Unknown || (slopes.kind == KTSlopeKind::Number && !slopes.secondKnown))
+        return DifferenceCurvature(x);
+    return slopes.kind == KTSlopeKind::Number ? slopes.second : KTUndefinedValue;
+}
+
+double KTFunction3::DifferenceSlope(double x)
 {
     // A step scaled to |x| keeps the rounding of f small for large x, and the central difference
     // is exact for quadratics up to rounding. A curve that turns within that step (sin x far
@@ -309,7 +394,7 @@ double KTFunction3::Derivative(double x)
     return Settled(difference, x, kSlopeStep * std::max(1.0, std::fabs(x)), kSlopeSpacingPart * m_tolerance);
 }
 
-double KTFunction3::SecondDerivative(double x)
+double KTFunction3::DifferenceCurvature(double x)
 {
     const auto f = [this](double t) { return EvaluateValue(t, KTNoSecondValue); };
     const double here = f(x);
