@@ -190,13 +190,13 @@ Jet PowerOf(const Jet& u, const Jet& w, Side& side)
     const double r = Binary(ASKind::Power, u.v, w.v, side);
     if (side.undefined)
         return Constant(r);
-    if (!(u.v > 0.0)) {
-        // A negative base has a power only where the exponent is an odd root's: no slope.
+    if (u.v == 0.0) {
         side.unknown = true;
         return {r, 0.0, 0.0, true};
     }
-    // u^w = e^h with h = w ln u.
-    const double ln = std::log(u.v);
+    // u^w = e^h with h = w ln u. A negative base has a power near an odd root's exponent (within
+    // the rule's 1e-8), with one sign there: +-|u|^w, whose h is w ln |u| all the same.
+    const double ln = std::log(std::fabs(u.v));
     const double ua = u.a / u.v;
     const double h1 = w.a * ln + w.v * ua;
     const double h2 = w.b * ln + 2.0 * (w.a * ua) + w.v * (u.b / u.v - ua * ua);

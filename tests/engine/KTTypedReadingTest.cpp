@@ -87,6 +87,9 @@ struct TableRow
 {
     kttest::SchoolText text;
     double value = 0.0;
+    /// f'(x) and f''(x) where the meaning is smooth at x, else NaN.
+    double slope = std::nan("");
+    double bend = std::nan("");
 };
 
 std::vector<TableRow> ReadTable()
@@ -101,7 +104,7 @@ std::vector<TableRow> ReadTable()
         std::istringstream cells(line);
         for (std::string cell; std::getline(cells, cell, '\t');)
             fields.push_back(cell);
-        if (fields.size() != 5)
+        if (fields.size() != 5 && fields.size() != 7)
             continue;
         TableRow row;
         row.text.typed = fields[0];
@@ -109,6 +112,10 @@ std::vector<TableRow> ReadTable()
         row.text.x = fields[2];
         row.text.meaning = fields[3];
         row.value = std::strtod(fields[4].c_str(), nullptr);
+        if (fields.size() == 7 && !fields[5].empty()) {
+            row.slope = std::strtod(fields[5].c_str(), nullptr);
+            row.bend = std::strtod(fields[6].c_str(), nullptr);
+        }
         rows.push_back(row);
     }
     return rows;
@@ -192,6 +199,34 @@ TEST(TypedReading, TableTextsComputeTheirIndependentValues)
     KTLocale::ClearOverride();
 }
 
+// The derivative rules of the evaluation program give the slope and the bend of every smooth
+// table text as the script finds them from the meaning, to 1e-12.
+TEST(TypedReading, TableTextsHaveTheirIndependentSlopesAndBends)
+{
+    KTLocale::Override('.', ',', 1);
+    int smooth = 0;
+    for (const TableRow& row : ReadTable()) {
+        if (std::isnan(row.slope))
+            continue;
+        ++smooth;
+        KTAxes axes;
+        kttest::SetAngleSystem(axes, row.text.angleSystem);
+        KTFunction3 f(&axes);
+        kttest::InterpretText(f, row.text.typed.c_str());
+        const double x = std::strtod(row.text.x.c_str(), nullptr);
+        const KTSlopes slopes = f.Slopes(x);
+        EXPECT_EQ(slopes.kind, KTSlopeKind::Number) << row.text.typed << " at " << row.text.x;
+        EXPECT_TRUE(Agree(f.Derivative(x), row.slope, 1e-12))
+            << "\"" << row.text.typed << "\" at x = " << row.text.x << " (angle system "
+            << row.text.angleSystem << "): slope " << f.Derivative(x) << ", table " << row.slope;
+        EXPECT_TRUE(Agree(f.SecondDerivative(x), row.bend, 1e-12))
+            << "\"" << row.text.typed << "\" at x = " << row.text.x << ": bend " << f.SecondDerivative(x)
+            << ", table " << row.bend;
+    }
+    EXPECT_GE(smooth, kTableTexts);
+    KTLocale::ClearOverride();
+}
+
 TEST(TypedReading, WritesTheValueTableWhenAsked)
 {
     const QByteArray root = qgetenv("KT_WRITE_SAMPLES");
@@ -199,9 +234,10 @@ TEST(TypedReading, WritesTheValueTableWhenAsked)
         GTEST_SKIP() << "set KT_WRITE_SAMPLES to the repository's folder to write the table";
     std::string table =
         "# Typed functions and their values, for TypedReading.TableTextsComputeTheirIndependentValues.\n"
-        "# typed, angle system (0 degrees, 1 radians, 2 grads), x, meaning, value at x.\n"
+        "# typed, angle system (0 degrees, 1 radians, 2 grads), x, meaning, value at x, and where\n"
+        "# the meaning is smooth at x its first and second derivatives there.\n"
         "# Written by TypedReading.WritesTheValueTableWhenAsked (the texts) and\n"
-        "# typed-values.py (the values, from the meanings, at 40 digits).\n";
+        "# typed-values.py (the numbers, from the meanings, at 40 digits).\n";
     const auto add = [&table](const kttest::SchoolText& text) {
         table += text.typed + "\t" + std::to_string(text.angleSystem) + "\t" + text.x + "\t" + text.meaning +
                  "\t\n";
