@@ -105,4 +105,21 @@ std::string ReadFileBytes(const std::filesystem::path& path)
     return s.str();
 }
 
+std::vector<std::vector<std::string>> ReadTableRows(const std::filesystem::path& path)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(ReadFileBytes(path));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string>& fields = rows.emplace_back();
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');)
+            fields.push_back(cell);
+        if (!line.empty() && line.back() == '\t')
+            fields.emplace_back(); // a last field left empty
+    }
+    return rows;
+}
+
 } // namespace kttest

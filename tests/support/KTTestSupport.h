@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace kttest {
@@ -78,5 +79,7 @@ int CountPixelsOfColour(const QImage& image, QRgb colour);
 
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFileBytes(const std::filesystem::path& path);
+/// The rows of a table of tab-separated fields, lines starting with "#" and empty ones left out.
+std::vector<std::vector<std::string>> ReadTableRows(const std::filesystem::path& path);
 
 } // namespace kttest
