@@ -218,16 +218,22 @@ void KTFunction3::EvaluateListValues(const double* xs, double* ys, int count, do
             ys[i] = EvaluateValueSlow(xs[i], y);
         return;
     }
-    // The inputs EvaluateValue gives the program: constants and the angle unit only when read.
-    KTEvaluationInputs inputs{0.0, y, nullptr, 1.0};
     double constants[KTFunctionConstantRanges::Count];
-    if (program->UsesConstants()) {
+    program->RunBatch(xs, ys, count, ProgramInputs(*program, 0.0, y, constants));
+}
+
+KTEvaluationInputs KTFunction3::ProgramInputs(const KTEvaluationProgram& program, double x, double y,
+                                              double* constants) const
+{
+    // As EvaluateValue gives them: constants and the angle unit only where the program reads them.
+    KTEvaluationInputs inputs{x, y, nullptr, 1.0};
+    if (program.UsesConstants()) {
         CopyConstants(constants);
         inputs.constants = constants;
     }
-    if (program->UsesAngle())
+    if (program.UsesAngle())
         inputs.angleScale = AngleScale();
-    program->RunBatch(xs, ys, count, inputs);
+    return inputs;
 }
 
 KTPoint KTFunction3::Evaluate(double x, double y)
@@ -299,15 +305,8 @@ KTSlopes KTFunction3::Slopes(double x)
         unknown.secondKnown = false;
         return unknown;
     }
-    KTEvaluationInputs inputs{x, KTNoSecondValue, nullptr, 1.0};
     double constants[KTFunctionConstantRanges::Count];
-    if (program->UsesConstants()) {
-        CopyConstants(constants);
-        inputs.constants = constants;
-    }
-    if (program->UsesAngle())
-        inputs.angleScale = AngleScale();
-    KTSlopes slopes = program->RunSlopes(inputs);
+    KTSlopes slopes = program->RunSlopes(ProgramInputs(*program, x, KTNoSecondValue, constants));
     if (m_data.m_valueLists != 0 && slopes.kind != KTSlopeKind::NoValue &&
         HoldToValueDomain(slopes.value) == KTUndefinedValue) {
         slopes.value = slopes.first = slopes.second = slopes.left = slopes.right = KTUndefinedValue;

@@ -392,6 +392,10 @@ private:
     void EvaluateListValues(const double* xs, double* ys, int count, double y);
     /// The current values of the constants a, b, c, d and m, as the programs read them.
     void CopyConstants(double* out) const;
+    /// The inputs of the program at (x, y), the constants copied into `constants` (five) where
+    /// it reads them.
+    KTEvaluationInputs ProgramInputs(const KTEvaluationProgram& program, double x, double y,
+                                     double* constants) const;
     const KTEvaluationProgram* ProgramForCurrentList();
     void InputError(const char* message);
     void RecordMessage(const char* caption, const char* text);
