@@ -454,7 +454,7 @@ Jet Walk(const std::vector<Instruction>& ops, const KTEvaluationInputs& in, Side
     return sp == 0 ? stack[0] : Jet{};
 }
 
-/// A one-sided slope or second derivative: a number, infinite, or NaN where no rule gave it.
+/// Two one-sided slopes (or second derivatives) that are one, to their rounding.
 bool Same(double p, double q)
 {
     return p == q || std::fabs(p - q) <= kSameSlope * std::max(std::fabs(p), std::fabs(q));
@@ -506,7 +506,8 @@ KTSlopes KTEvaluationProgram::RunSlopes(const KTEvaluationInputs& in) const
     Side left;
     left.s = -1.0;
     const Jet l = Walk(m_ops, in, left);
-    // Each side: whether it has values, and its slope (as x grows) and second derivative.
+    // Each side: whether it has values, and its slope (as x grows) and second derivative; an
+    // infinite one grows without bound, a NaN is one no rule gave.
     struct OneSide
     {
         bool values;
@@ -555,7 +556,6 @@ KTSlopes KTEvaluationProgram::RunSlopes(const KTEvaluationInputs& in) const
         out.kind = KTSlopeKind::Corner;
         return out;
     }
-    out.value = r.v;
     out.first = ro.slope;
     out.kind = KTSlopeKind::Number;
     out.secondKnown = !std::isnan(lo.second) && !std::isnan(ro.second);
