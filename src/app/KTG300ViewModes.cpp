@@ -17,6 +17,7 @@
 #include "platform/KTBrush.h"
 #include "platform/KTDC.h"
 #include "platform/KTLogging.h"
+#include "platform/KTMessageBox.h"
 #include "platform/KTPen.h"
 #include "ui/KTParameterBar.h"
 
@@ -434,7 +435,16 @@ void KTG300View::AddTangentBuilt(bool ctrlOrShift)
 {
     KTOptionGraph3& defaults = DefaultOptions(m_document);
     m_tangentBuilt.m_pen = defaults.m_derivative.m_pen.m_value;
-    if (m_document.Graph().AddDerivative(m_tangentBuilt, ctrlOrShift) < 0)
+    // Where the curve has no slope that is a number (a corner, a vertical tangent, a jump) there
+    // is no line to draw: the user is told why rather than given a tangent that shows nothing.
+    KTGraph3& graph = m_document.Graph();
+    const CString why = KTDerivativeCalculation::WhyNoTangent(m_tangentBuilt, graph.Data(), &graph.Axes(),
+                                                              &m_document.m_substitutions);
+    if (!why.IsEmpty()) {
+        KTMessageBox("Tangent Line", why, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (graph.AddDerivative(m_tangentBuilt, ctrlOrShift) < 0)
         MessageBeep(0xFFFFFFFF);
     else
         m_document.SetModifiedFlag(true);

@@ -101,6 +101,7 @@ void KTG300View::OnTangentLine()
 
     KTDerivativeDlg dialog(this);
     dialog.m_graph = &graph;
+    dialog.m_substitutions = &m_document.m_substitutions;
     dialog.m_defaults = defaults;
     dialog.m_colour = tangent.m_pen.m_color;
     dialog.m_weightText = KTAnnotationEditFields::WeightText(tangent.m_pen.m_width);

@@ -26,10 +26,9 @@ constexpr int kFirstSlopeMarker = 3; // slope markers only from the fourth point
 /// slopes of the view's diagonal (0.0001 on a square view): on a view a hundred times narrower
 /// the curve's slopes are a hundred times smaller, and a fixed step would miss every turn there.
 constexpr double kFlatStep = 0.0001;
-/// KTFunction3::Derivative's step relative to max(1, |x|), and the multiple of the rounding of
-/// f over that step that its slopes may be off by.
-constexpr double kDerivativeStep = 1e-5;
-constexpr double kSlopeRounding = 8.0;
+/// The slopes are exact to the rounding of their terms, which are of the size of |f| over
+/// max(1, |x|): they may be off by this many roundings of that.
+constexpr double kSlopeRounding = 64.0;
 /// Halvings that bring the end of a domain between two samples close enough to it for its
 /// growth to be judged (a millionth of a millionth of the spacing and less).
 constexpr int kDomainEndHalvings = 60;
@@ -86,6 +85,13 @@ bool SmoothSlopes(const KTCurvePointBuffer& buffer, int last, int order)
             return 4.0 * most < least;
     }
     return false;
+}
+
+/// How far a slope at x may be off through rounding, where the function's terms there are of
+/// the size `magnitude`.
+double SlopeRounding(double x, double magnitude)
+{
+    return kSlopeRounding * DBL_EPSILON * magnitude / std::max(1.0, std::fabs(x));
 }
 
 } // namespace
@@ -349,9 +355,9 @@ void KTCurveAnalyser::AnalyseExplicit()
         for (int i = 0; i < count && (slopes || seconds); ++i) {
             KTCurvePoint& point = buffer->m_points[static_cast<std::size_t>(i)];
             if (slopes)
-                point.m_firstDerivative = m_f.Derivative(point.m_point.m_x);
+                point.m_firstDerivative = m_f.SearchSlope(point.m_point.m_x);
             if (seconds)
-                point.m_secondDerivative = m_f.SecondDerivative(point.m_point.m_x);
+                point.m_secondDerivative = m_f.SearchCurvature(point.m_point.m_x);
         }
         KTPointPolisher polisher(m_f, Spacing());
         if (verticalDrawn && count >= 2)
@@ -402,10 +408,10 @@ void KTCurveAnalyser::AnalyseExplicit()
             haveSign = false;
         }
 
-        const double slope = m_f.Derivative(x);
+        const double slope = m_f.SearchSlope(x);
         point.m_firstDerivative = slope;
         if (wantSecond)
-            point.m_secondDerivative = m_f.SecondDerivative(x);
+            point.m_secondDerivative = m_f.SearchCurvature(x);
         if (IsNoValue(slope) || IsNoValue(y)) {
             // Past a pole or a gap in the domain the walk starts afresh.
             direction = 0;
@@ -418,9 +424,8 @@ void KTCurveAnalyser::AnalyseExplicit()
         }
 
         const double d = std::fabs(slope);
-        // The step is never below the rounding of the difference that gives the slope.
-        const double rounding =
-            kSlopeRounding * DBL_EPSILON * std::fabs(y) / (kDerivativeStep * std::max(1.0, std::fabs(x)));
+        // The step is never below the rounding of the slope.
+        const double rounding = SlopeRounding(x, std::fabs(y));
         const double step = std::max(flatStep, rounding);
         bool turned = false;
         if (extremeAt < 0) {
@@ -472,8 +477,7 @@ void KTCurveAnalyser::AnalyseExplicit()
 
         // The slopes carry the rounding of the terms of f, of the size of |f| and |x f'|.
         const double change = IsNoValue(previousSlope) ? 0.0 : slope - previousSlope;
-        const double noise = 2.0 * kSlopeRounding * DBL_EPSILON * (std::fabs(y) + std::fabs(x * slope)) /
-                             (kDerivativeStep * std::max(1.0, std::fabs(x)));
+        const double noise = 2.0 * SlopeRounding(x, std::fabs(y) + std::fabs(x * slope));
         previousSlope = slope;
         const auto beyond = [&](int k) {
             const double s = buffer->m_points[static_cast<std::size_t>(k)].m_firstDerivative;
@@ -488,8 +492,9 @@ void KTCurveAnalyser::AnalyseExplicit()
             if (bend != 0 && now != bend && !turned && bendAt >= kFirstSlopeMarker &&
                 SmoothSlopes(*buffer, i, 2)) {
                 const KTCurvePoint& at = buffer->m_points[static_cast<std::size_t>(bendAt)];
-                // A peak of |f'| is a steepest slope; a trough may be a flat bend.
-                const bool peak = (at.m_firstDerivative > 0.0) == (bend > 0);
+                // A peak of |f'| is a steepest slope; a trough may be a flat bend, and so is
+                // a slope of 0 (x^3 at 0).
+                const bool peak = at.m_firstDerivative != 0.0 && (at.m_firstDerivative > 0.0) == (bend > 0);
                 if (!(peak && polar))
                     AddSampled(at.m_point.m_x, at.m_point.m_y,
                                peak ? KTMarkerInflection : KTMarkerHorizontalCandidate, Origin{bendAt});
@@ -547,8 +552,7 @@ void KTCurveAnalyser::AddTurnsBetweenSamples(int walkFirst)
         const double slope = p.m_firstDerivative;
         if (IsNoValue(p.m_point.m_y) || IsNoValue(slope))
             return 2; // no value: the walk starts afresh
-        const double rounding = kSlopeRounding * DBL_EPSILON * std::fabs(p.m_point.m_y) /
-                                (kDerivativeStep * std::max(1.0, std::fabs(p.m_point.m_x)));
+        const double rounding = SlopeRounding(p.m_point.m_x, std::fabs(p.m_point.m_y));
         return std::fabs(slope) <= std::max(flatStep, rounding) ? 0 : (slope > 0.0 ? 1 : -1);
     };
     int lastTurn = -1; // the sample of the last extremum, -1 past a pole or a gap
@@ -572,7 +576,7 @@ void KTCurveAnalyser::AddTurnsBetweenSamples(int walkFirst)
             continue;
         if (!turnAt[static_cast<std::size_t>(at)])
             AddSampled(point(at).m_point.m_x, point(at).m_point.m_y, KTMarkerHorizontalCandidate, Origin{at});
-        const double bend = m_f.SecondDerivative(point(at).m_point.m_x);
+        const double bend = m_f.SearchCurvature(point(at).m_point.m_x);
         if (lastTurn >= 0 && !IsNoValue(bend) && !IsNoValue(lastBend) && bend * lastBend < 0.0) {
             int steepest = lastTurn;
             for (int k = lastTurn; k <= at; ++k)
@@ -769,7 +773,7 @@ void KTCurveAnalyser::AddPolarInflections(KTPointPolisher& polisher)
     // At a sample, v is the sample's own value: the samples hold f at their positions.
     const auto bendWith = [&](double t, double v) {
         const double d1 = polisher.Slope(t);
-        const double d2 = polisher.Curvature(t, 1.0, v);
+        const double d2 = polisher.Curvature(t);
         if (IsNoValue(v) || IsNoValue(d1) || IsNoValue(d2))
             return KTNoSecondValue;
         const double r = swapped ? t : v;

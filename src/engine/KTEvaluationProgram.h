@@ -22,6 +22,7 @@
 
 #include "engine/ASTokenList.h"
 #include "engine/KTInterval.h"
+#include "engine/KTSlopes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -116,6 +117,10 @@ public:
         return x <= 1.0e12 && scaled <= 1.0e12 && value - value == 0.0;
     }
     double RunProgram(const KTEvaluationInputs& in) const;
+    /// The value at in.x with f' and f'' by x, as every operation's derivative rule gives them;
+    /// y and the constants count as fixed. A separate walk: Run and RunBatch are not slowed by
+    /// it. Only when IsCompiled().
+    KTSlopes RunSlopes(const KTEvaluationInputs& in) const;
     /// A range holding Run's value at every (x, y) of the box in.x by in.y where Run has one
     /// (see KTInterval: unbounded across a pole, partial where some points have no value, empty
     /// where none has). Only when IsCompiled(); without a program there is no bound, and callers

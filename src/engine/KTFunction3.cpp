@@ -218,16 +218,22 @@ void KTFunction3::EvaluateListValues(const double* xs, double* ys, int count, do
             ys[i] = EvaluateValueSlow(xs[i], y);
         return;
     }
-    // The inputs EvaluateValue gives the program: constants and the angle unit only when read.
-    KTEvaluationInputs inputs{0.0, y, nullptr, 1.0};
     double constants[KTFunctionConstantRanges::Count];
-    if (program->UsesConstants()) {
+    program->RunBatch(xs, ys, count, ProgramInputs(*program, 0.0, y, constants));
+}
+
+KTEvaluationInputs KTFunction3::ProgramInputs(const KTEvaluationProgram& program, double x, double y,
+                                              double* constants) const
+{
+    // As EvaluateValue gives them: constants and the angle unit only where the program reads them.
+    KTEvaluationInputs inputs{x, y, nullptr, 1.0};
+    if (program.UsesConstants()) {
         CopyConstants(constants);
         inputs.constants = constants;
     }
-    if (program->UsesAngle())
+    if (program.UsesAngle())
         inputs.angleScale = AngleScale();
-    program->RunBatch(xs, ys, count, inputs);
+    return inputs;
 }
 
 KTPoint KTFunction3::Evaluate(double x, double y)
@@ -288,7 +294,85 @@ template <class Value> Sides Around(const Value& f, double x, double h)
 
 } // namespace
 
+KTSlopes KTFunction3::Slopes(double x)
+{
+    const KTEvaluationProgram* program = ProgramForCurrentList();
+    if (!program) {
+        KTSlopes unknown;
+        unknown.value = EvaluateValue(x, KTNoSecondValue);
+        unknown.first = unknown.second = unknown.left = unknown.right = KTUndefinedValue;
+        unknown.kind = KTSlopeKind::Unknown;
+        unknown.secondKnown = false;
+        return unknown;
+    }
+    double constants[KTFunctionConstantRanges::Count];
+    KTSlopes slopes = program->RunSlopes(ProgramInputs(*program, x, KTNoSecondValue, constants));
+    if (m_data.m_valueLists != 0 && slopes.kind != KTSlopeKind::NoValue &&
+        HoldToValueDomain(slopes.value) == KTUndefinedValue) {
+        slopes.value = slopes.first = slopes.second = slopes.left = slopes.right = KTUndefinedValue;
+        slopes.kind = KTSlopeKind::NoValue;
+        slopes.secondKnown = true;
+    }
+    return slopes;
+}
+
+namespace {
+
+/// Both one-sided slopes grow without bound the same way: the curve goes on through a vertical
+/// tangent (x^(1/3) at 0), where it bends the other way.
+bool ThroughVertical(const KTSlopes& slopes)
+{
+    return slopes.kind == KTSlopeKind::Vertical && std::isinf(slopes.left) && std::isinf(slopes.right) &&
+           (slopes.left > 0.0) == (slopes.right > 0.0);
+}
+
+} // namespace
+
 double KTFunction3::Derivative(double x)
+{
+    const KTSlopes slopes = Slopes(x);
+    if (slopes.kind == KTSlopeKind::Unknown)
+        return DifferenceSlope(x);
+    return slopes.kind == KTSlopeKind::Number ? slopes.first : KTUndefinedValue;
+}
+
+double KTFunction3::SecondDerivative(double x)
+{
+    const KTSlopes slopes = Slopes(x);
+    if (slopes.kind == KTSlopeKind::Unknown || (slopes.kind == KTSlopeKind::Number && !slopes.secondKnown))
+        return DifferenceCurvature(x);
+    return slopes.kind == KTSlopeKind::Number ? slopes.second : KTUndefinedValue;
+}
+
+double KTFunction3::SearchSlope(double x)
+{
+    const KTSlopes slopes = Slopes(x);
+    switch (slopes.kind) {
+    case KTSlopeKind::Number: return slopes.first;
+    case KTSlopeKind::Unknown: return DifferenceSlope(x);
+    case KTSlopeKind::Corner:
+        return std::isinf(slopes.left) || std::isinf(slopes.right) ? KTUndefinedValue
+                                                                   : 0.5 * slopes.left + 0.5 * slopes.right;
+    case KTSlopeKind::Vertical:
+        if (ThroughVertical(slopes))
+            return std::copysign(DBL_MAX, slopes.right);
+        // A cusp: the slope changes its sign there, as at a turning point.
+        return std::isinf(slopes.left) && std::isinf(slopes.right) ? 0.0 : KTUndefinedValue;
+    default: return KTUndefinedValue;
+    }
+}
+
+double KTFunction3::SearchCurvature(double x)
+{
+    const KTSlopes slopes = Slopes(x);
+    if (ThroughVertical(slopes))
+        return 0.0;
+    if (slopes.kind == KTSlopeKind::Unknown || (slopes.kind == KTSlopeKind::Number && !slopes.secondKnown))
+        return DifferenceCurvature(x);
+    return slopes.kind == KTSlopeKind::Number ? slopes.second : KTUndefinedValue;
+}
+
+double KTFunction3::DifferenceSlope(double x)
 {
     // A step scaled to |x| keeps the rounding of f small for large x, and the central difference
     // is exact for quadratics up to rounding. A curve that turns within that step (sin x far
@@ -309,7 +393,7 @@ double KTFunction3::Derivative(double x)
     return Settled(difference, x, kSlopeStep * std::max(1.0, std::fabs(x)), kSlopeSpacingPart * m_tolerance);
 }
 
-double KTFunction3::SecondDerivative(double x)
+double KTFunction3::DifferenceCurvature(double x)
 {
     const auto f = [this](double t) { return EvaluateValue(t, KTNoSecondValue); };
     const double here = f(x);

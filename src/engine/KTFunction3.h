@@ -176,11 +176,24 @@ public:
     KTInterval BoundValue(double xLow, double xHigh);
     /// The same over the box [xLow, xHigh] x [yLow, yHigh], for a list of two variables.
     KTInterval BoundValue(double xLow, double xHigh, double yLow, double yHigh);
-    /// Central differences with a step scaled to |x| (never vanishing for large x), or within a
-    /// hundredth (a tenth for the second) of the last samples' spacing where the curve turns
-    /// within the wider step; KTUndefinedValue where f has no value at a point of the wider one.
+    /// f, f' and f'' of the current list at x by the derivative rules of its operations
+    /// (KTEvaluationProgram::RunSlopes), with why the slope is no number where it is not; no
+    /// value where the value domain leaves it out. A list without a program gives Unknown.
+    KTSlopes Slopes(double x);
+    /// f'(x) and f''(x), exact to rounding (Slopes); KTUndefinedValue where they are no number
+    /// (no value, a corner, a vertical tangent, a jump). Only where no rule gives them (kind
+    /// Unknown) central differences: a step scaled to |x| (never vanishing for large x), or
+    /// within a hundredth (a tenth for the second) of the last samples' spacing where the curve
+    /// turns within the wider step.
     double Derivative(double x);
     double SecondDerivative(double x);
+    /// Derivative and SecondDerivative as the searches for points of interest read them where
+    /// the slope is no number, so that a change of sign of f' or f'' there falls on the point:
+    /// at a corner f' is the mean of its two sides (0 for |x| at 0); through a vertical tangent
+    /// (x^(1/3) at 0) f' is the largest double of its sign and f'' is 0; at a cusp (x^(2/3) at
+    /// 0) f' is 0. Elsewhere the same.
+    double SearchSlope(double x);
+    double SearchCurvature(double x);
     /// The slope of the view's diagonal, the unit in which a slope of this function's curve
     /// shows: the y range over the x range (x over y for x = f(y)); 1 without owner axes or with
     /// an empty range.
@@ -372,10 +385,17 @@ private:
         }
     }
     double EvaluateValueSlow(double x, double y);
+    /// The central differences of Derivative and SecondDerivative.
+    double DifferenceSlope(double x);
+    double DifferenceCurvature(double x);
     /// EvaluateValues without the value domain.
     void EvaluateListValues(const double* xs, double* ys, int count, double y);
     /// The current values of the constants a, b, c, d and m, as the programs read them.
     void CopyConstants(double* out) const;
+    /// The inputs of the program at (x, y), the constants copied into `constants` (five) where
+    /// it reads them.
+    KTEvaluationInputs ProgramInputs(const KTEvaluationProgram& program, double x, double y,
+                                     double* constants) const;
     const KTEvaluationProgram* ProgramForCurrentList();
     void InputError(const char* message);
     void RecordMessage(const char* caption, const char* text);

@@ -14,10 +14,6 @@ using KTCurveValues::IsNoValue;
 
 namespace {
 
-/// Difference steps relative to max(1, |x|): about the fifth and sixth roots of the machine
-/// epsilon, where the five-point formulas' truncation and rounding errors balance.
-constexpr double kSlopeStep = 7e-4;
-constexpr double kCurvatureStep = 2.5e-3;
 /// A sign change is a zero when |g| at the last bracket is at most this part of |g| a little
 /// way off: this part of the bracket's width (or of the reach of the search that found it),
 /// and no less than this many of the smallest steps. Rounding near a flat zero (f'' of x^5)
@@ -64,13 +60,12 @@ constexpr double kConfirmStep = 1e-4;
 /// A jump of f' across a zero of f'' larger than this many times the change of f' on its two
 /// sides is a corner of the curve.
 constexpr double kCornerRatio = 4.0;
-/// The step of the function's own first difference (relative to max(1, |x|)), and the
-/// multiple of the rounding of f that its differences are allowed.
-constexpr double kDerivativeStep = 1e-5;
-constexpr double kDerivativeRounding = 100.0;
-constexpr double kNarrowCurvatureStep = 1e-4;
-/// Times a difference step is made four times narrower or wider while its zero settles.
-constexpr int kStepLevels = 5;
+/// The roundings of a slope by which its two sides may differ where f' goes on without a step.
+constexpr double kSlopeRoundings = 64.0;
+/// Doubles between the ends of a step of f' or f'' that a bisection closes in on, and roundings
+/// of f by which f may differ across it beyond what the slopes there let it.
+constexpr double kStepDoubles = 4.0;
+constexpr double kStepRoundings = 16.0;
 /// Part of a sample's spacing, and least number of doubles, around a point over which f must
 /// reach 0 for the point to be a root: the searches place a point well within it. Without a
 /// bound, the multiple of the rounding of f a sample away that |f| may keep there.
@@ -102,27 +97,14 @@ double KTPointPolisher::Scale(double x) const
     return std::max({1.0, std::fabs(x), m_spacing});
 }
 
-double KTPointPolisher::Slope(double x, double scale)
+double KTPointPolisher::Slope(double x)
 {
-    const double h = scale * std::min(kSlopeStep * Scale(x), m_spacing);
-    const double f2 = F(x + 2.0 * h), f1 = F(x + h), b1 = F(x - h), b2 = F(x - 2.0 * h);
-    if (IsNoValue(f2) || IsNoValue(f1) || IsNoValue(b1) || IsNoValue(b2))
-        return m_f.Derivative(x);
-    return (8.0 * (f1 - b1) - (f2 - b2)) / (12.0 * h);
+    return m_f.SearchSlope(x);
 }
 
-double KTPointPolisher::Curvature(double x, double scale)
+double KTPointPolisher::Curvature(double x)
 {
-    return Curvature(x, scale, F(x));
-}
-
-double KTPointPolisher::Curvature(double x, double scale, double fx)
-{
-    const double h = scale * std::min(kCurvatureStep * Scale(x), m_spacing);
-    const double f2 = F(x + 2.0 * h), f1 = F(x + h), f0 = fx, b1 = F(x - h), b2 = F(x - 2.0 * h);
-    if (IsNoValue(f2) || IsNoValue(f1) || IsNoValue(f0) || IsNoValue(b1) || IsNoValue(b2))
-        return m_f.SecondDerivative(x);
-    return (16.0 * (f1 + b1) - (f2 + b2) - 30.0 * f0) / (12.0 * h * h);
+    return m_f.SearchCurvature(x);
 }
 
 double KTPointPolisher::ZeroBetween(const std::function<double(double)>& g, double a, double b, double scale)
@@ -416,32 +398,13 @@ bool KTPointPolisher::SignChangeNear(const std::function<double(double)>& g, con
     return have;
 }
 
-double KTPointPolisher::NarrowSlope(double x)
-{
-    if (m_spacing <= std::max(1.0, std::fabs(x)))
-        return m_f.Derivative(x);
-    const double h = kDerivativeStep * Scale(x);
-    const double a = F(x + h), b = F(x - h);
-    return IsNoValue(a) || IsNoValue(b) ? m_f.Derivative(x) : (a - b) / (2.0 * h);
-}
-
-double KTPointPolisher::NarrowCurvature(double x)
-{
-    if (m_spacing <= std::max(1.0, std::fabs(x)))
-        return m_f.SecondDerivative(x);
-    const double h = kNarrowCurvatureStep * Scale(x);
-    const double a = F(x + h), c = F(x), b = F(x - h);
-    return IsNoValue(a) || IsNoValue(b) || IsNoValue(c) ? m_f.SecondDerivative(x)
-                                                        : (a - 2.0 * c + b) / (h * h);
-}
-
 bool KTPointPolisher::Confirmed(double x, bool curvature)
 {
-    // The five-point formulas reach two steps out; beside a pole they can cross 0 where f' or
-    // f'' does not. The function's own narrow differences, a little either side, must agree.
+    // A zero found where f' or f'' only touches 0, or rounding that crosses it, is no change
+    // of sign: a little either side the two must have opposite signs.
     const double d = std::min(kConfirmStep * Scale(x), 0.25 * m_spacing);
-    const double before = curvature ? NarrowCurvature(x - d) : NarrowSlope(x - d);
-    const double after = curvature ? NarrowCurvature(x + d) : NarrowSlope(x + d);
+    const double before = curvature ? Curvature(x - d) : Slope(x - d);
+    const double after = curvature ? Curvature(x + d) : Slope(x + d);
     return !IsNoValue(before) && !IsNoValue(after) && before != 0.0 && after != 0.0 &&
            (before > 0.0) != (after > 0.0);
 }
@@ -449,74 +412,64 @@ bool KTPointPolisher::Confirmed(double x, bool curvature)
 bool KTPointPolisher::SlopeContinuous(double x)
 {
     const double d = std::min(kConfirmStep * Scale(x), 0.25 * m_spacing);
-    const double l2 = NarrowSlope(x - 2.0 * d), l1 = NarrowSlope(x - d);
-    const double r1 = NarrowSlope(x + d), r2 = NarrowSlope(x + 2.0 * d);
+    const double l2 = Slope(x - 2.0 * d), l1 = Slope(x - d);
+    const double r1 = Slope(x + d), r2 = Slope(x + 2.0 * d);
     if (IsNoValue(l2) || IsNoValue(l1) || IsNoValue(r1) || IsNoValue(r2))
         return true; // nothing to compare: the other checks decide
     // Where f' is smooth the step across x is of the order of each side's own change over d,
     // and where f'' vanishes at x much smaller; across a corner it stays while the sides settle.
-    // The differences of f' carry the rounding of f over the function's own step (x^3 + 1000).
     const double across = std::fabs(r1 - l1);
     const double sides = std::fabs(r2 - r1) + std::fabs(l1 - l2);
-    const double value = F(x);
-    const double rounding = IsNoValue(value) ? 0.0
-                                             : kDerivativeRounding * DBL_EPSILON * std::fabs(value) /
-                                                   (kDerivativeStep * Scale(x));
+    const double rounding = kSlopeRoundings * DBL_EPSILON *
+                            std::max({std::fabs(l2), std::fabs(l1), std::fabs(r1), std::fabs(r2)});
     return across <= kCornerRatio * sides + rounding;
 }
 
-double KTPointPolisher::StableZero(bool curvature, double a, double b, double scale)
+double KTPointPolisher::DerivativeZero(bool curvature, double a, double b, double scale)
 {
-    const auto estimate = [this, curvature](double scale) {
-        return std::function<double(double)>(
-            [this, curvature, scale](double x) { return curvature ? Curvature(x, scale) : Slope(x, scale); });
+    const std::function<double(double)> g = [this, curvature](double x) {
+        return curvature ? Curvature(x) : Slope(x);
     };
-    const double x1 = ZeroBetween(estimate(1.0), a, b, scale);
-    if (IsNoValue(x1))
-        return x1;
-    // The zero of a difference formula moves with its step: too wide a step misses a narrow
-    // feature (100 e^(-100 x^2)), too narrow a one drowns in rounding (x^3 + 1000). Steps four
-    // times narrower, or wider, are taken while the zero settles; the steadiest pair wins.
-    const auto near = [&](double step, double from) {
-        return ZeroNear(estimate(step), from, std::min(m_spacing, std::max(scale, std::fabs(b - a))));
-    };
-    const auto gap = [](double u, double v) {
-        return IsNoValue(u) || IsNoValue(v) ? HUGE_VAL : std::fabs(u - v);
-    };
-    const double settled = 8.0 * KTBracketSearch::Resolution(x1);
-    const double narrower = near(0.25, x1);
-    const double dNarrow = gap(x1, narrower);
-    if (dNarrow <= settled)
-        return x1;
-    const double wider = near(4.0, x1);
-    const double dWide = gap(x1, wider);
-    const bool shrink = dWide > dNarrow;
-    double best = shrink ? narrower : x1;
-    double spread = shrink ? dNarrow : dWide;
-    if (!shrink && IsNoValue(wider))
-        return x1;
-    double step = shrink ? 0.25 : 4.0;
-    double previous = shrink ? narrower : wider;
-    for (int level = 0; level < kStepLevels && spread > settled; ++level) {
-        step = shrink ? step * 0.25 : step * 4.0;
-        const double next = near(step, previous);
-        const double d = gap(previous, next);
-        if (!(d < spread))
-            break;
-        best = shrink ? next : previous;
-        spread = d;
-        previous = next;
-    }
-    return best;
+    const double x = ZeroBetween(g, a, b, scale);
+    if (!IsNoValue(x))
+        return x;
+    // f' changes its sign by a step at a corner (|x - 1| + x/2 at 1), and f'' through infinity
+    // at a vertical tangent where the curve bends the other way: the step is the point.
+    return StepBetween(g, a, b);
+}
+
+double KTPointPolisher::StepBetween(const std::function<double(double)>& g, double a, double b)
+{
+    const KTBracketSearch::Result r = KTBracketSearch::Bisect(g, a, b, g(a), g(b));
+    if (!r.found)
+        return KTNoSecondValue;
+    const double u = std::min(r.last.a, r.last.b);
+    const double v = std::max(r.last.a, r.last.b);
+    if (v - u > kStepDoubles * KTBracketSearch::Resolution(u))
+        return KTNoSecondValue;
+    const double fu = F(u);
+    const double fv = F(v);
+    if (IsNoValue(fu) || IsNoValue(fv))
+        return KTNoSecondValue; // a pole, or the end of the values
+    // Across the step f goes on: it moves no more than its steeper side lets it over the gap.
+    const double su = Slope(u);
+    const double sv = Slope(v);
+    const double steepest =
+        std::max(IsNoValue(su) ? 0.0 : std::fabs(su), IsNoValue(sv) ? 0.0 : std::fabs(sv));
+    const double allowed =
+        steepest * (v - u) + kStepRoundings * DBL_EPSILON * std::max({std::fabs(fu), std::fabs(fv), 1e-300});
+    if (!(std::fabs(fu - fv) <= allowed))
+        return KTNoSecondValue;
+    return u + 0.5 * (v - u) == u || u == v ? u : (std::fabs(g(u)) <= std::fabs(g(v)) ? u : v);
 }
 
 bool KTPointPolisher::PlaceTurningPoint(KTMarker& marker, double a, double b, double scale)
 {
-    const double x0 = StableZero(false, a, b, scale);
+    const double x0 = DerivativeZero(false, a, b, scale);
     if (IsNoValue(x0) || IsNoValue(F(x0)) || !Confirmed(x0, false))
         return false;
     const double d = std::min(kConfirmStep * Scale(x0), 0.25 * m_spacing);
-    const bool maximum = NarrowSlope(x0 - d) > 0.0; // rising into it, falling out of it
+    const bool maximum = Slope(x0 - d) > 0.0; // rising into it, falling out of it
     // Where f is as flat as a fourth power the slope's zero is only good to about 1e-8; the
     // values themselves still tell the lower (or higher) point apart there.
     const auto score = [&](double x) {
@@ -536,7 +489,7 @@ bool KTPointPolisher::PlaceTurningPoint(KTMarker& marker, double a, double b, do
 
 bool KTPointPolisher::PlaceInflection(KTMarker& marker, double a, double b, bool horizontal, double scale)
 {
-    const double x = StableZero(true, a, b, scale);
+    const double x = DerivativeZero(true, a, b, scale);
     const double y = IsNoValue(x) ? KTNoSecondValue : F(x);
     if (IsNoValue(y) || !Confirmed(x, true) || !SlopeContinuous(x))
         return false;
@@ -572,8 +525,8 @@ bool KTPointPolisher::PolishTurningPoint(KTMarker& marker, const KTCurvePointBuf
         SignChangeNear([this](double x) { return Slope(x); }, buffer, index, kNearSamples, bracket, ahead);
     if (slopeTurns && PlaceTurningPoint(marker, bracket.a, bracket.b))
         return true;
-    // The five-point slope of x^5 is -4h^4 at 0: a sample on the flat point itself shows a sign
-    // change of the slope that the narrow differences do not confirm. The bend is still there.
+    // A sign change of f' that is no turn (rounding about a flat point that Confirmed rejects)
+    // may still hold a bend of the curve.
     if (!SignChangeNear([this](double x) { return Curvature(x); }, buffer, index, kNearSamples, bracket,
                         ahead)) {
         if (slopeTurns)

@@ -22,14 +22,13 @@ public:
 
     /// f at x (KTNoSecondValue-style sentinels where it has no value).
     double F(double x);
-    /// f' by a five-point difference, or the function's own derivative where that would reach
-    /// a point without a value; a sentinel when f has none near x. `scale` widens or narrows
-    /// the step.
-    double Slope(double x, double scale = 1.0);
-    /// f'' by a five-point difference, with the same fallback.
-    double Curvature(double x, double scale = 1.0);
-    /// Curvature with f(x) known (`fx`, the value F(x) gives).
-    double Curvature(double x, double scale, double fx);
+    /// f', exact to rounding, as the searches read it (KTFunction3::SearchSlope): at a corner
+    /// the mean of its two sides, through a vertical tangent the largest double of its sign,
+    /// at a cusp 0; a sentinel where f has no value.
+    double Slope(double x);
+    /// f'' as the searches read it (KTFunction3::SearchCurvature): 0 through a vertical tangent,
+    /// where it changes its sign; a sentinel at a corner.
+    double Curvature(double x);
 
     /// A zero of g between a and b, where g(a) and g(b) change sign, or KTNoSecondValue when g
     /// changes sign there by a jump or through a pole instead of passing through 0. `scale` is
@@ -98,11 +97,6 @@ private:
     /// than a sample's spacing, so that near 0 a step still moves f by more than its rounding
     /// (x^2/1e6 - 1e6 on a view four million wide).
     double Scale(double x) const;
-    /// The function's own narrow differences for f' and f'' (KTFunction3::Derivative and
-    /// SecondDerivative); on a view wider than max(1, |x|) per sample, central differences over
-    /// the same parts of Scale(x).
-    double NarrowSlope(double x);
-    double NarrowCurvature(double x);
     /// The pole within [u, v], a few steps of rounding wide: where the values end, or where f
     /// changes sign, else the middle.
     double PoleInside(double u, double v);
@@ -114,10 +108,13 @@ private:
     /// when that is more), the one nearest the candidate; false when there is none.
     bool SignChangeNear(const std::function<double(double)>& g, const KTCurvePointBuffer& buffer, int index,
                         int reach, KTBracketSearch::Bracket& found, int ahead = 0);
-    /// The zero of f' (or f'') between a and b, its difference step made narrower or wider
-    /// while the zero settles; `scale` as for ZeroBetween.
-    double StableZero(bool curvature, double a, double b, double scale);
-    /// f' (or f'') by the function's own narrow differences changes sign across x.
+    /// Where f' (or f'') changes its sign between a and b: its zero, or a step of it where f
+    /// itself goes on without one (a corner, a vertical tangent); `scale` as for ZeroBetween.
+    double DerivativeZero(bool curvature, double a, double b, double scale);
+    /// The step at which g changes its sign between a and b, where f has values on both sides
+    /// that meet; KTNoSecondValue where there is none (f jumps, or has a pole there).
+    double StepBetween(const std::function<double(double)>& g, double a, double b);
+    /// f' (or f'') changes its sign across x, a little way either side.
     bool Confirmed(double x, bool curvature);
     /// f' has no jump at x: its two sides, a little way off, differ by no more than f'' lets
     /// them (a corner such as |sin(x)| at pi has no inflection, whatever f'' does beside it).

@@ -49,13 +49,14 @@ bool InRanges(const KTAxes& axes, double x, double y)
 }
 
 /// The ends of the line where it meets the visible area: the x edges first, then, for a line
-/// that is not horizontal, the top and the bottom. True when exactly two were found.
+/// that is not horizontal, the top and the bottom. True when exactly two were found; a line
+/// through a corner of the view alone meets two edges at one point, which is found once.
 bool ClipLine(const KTAxes& axes, double slope, double intercept, KTPoint& start, KTPoint& end)
 {
     KTPoint found[2];
     int count = 0;
     auto accept = [&](double x, double y) {
-        if (count < 2 && InRanges(axes, x, y))
+        if (count < 2 && InRanges(axes, x, y) && !(count == 1 && found[0] == KTPoint(x, y)))
             found[count++] = KTPoint(x, y);
     };
     const double xmin = axes.m_xAxis.m_min;
@@ -92,6 +93,9 @@ void KTDerivativeCalculation::CalculateValue(KTDerivativeFunction& tangent,
     tangent.m_point.m_x = x;
     tangent.m_point.m_y = function->Evaluate(x, KTNoSecondValue).m_y;
     tangent.m_slope = function->Derivative(x);
+    tangent.m_slopeKind = KTIsUndefined(x) ? KTSlopeKind::NoValue : function->Slopes(x).kind;
+    if (tangent.m_slopeKind == KTSlopeKind::Unknown && !KTIsUndefined(tangent.m_slope))
+        tangent.m_slopeKind = KTSlopeKind::Number; // the differences found one
 
     const CString shownX = substitutions && substitutions->GetCount() > 0 ? FormatNumber(x) : tangent.m_xText;
     const CString slope = FormatNumber(tangent.m_slope);
@@ -130,6 +134,37 @@ void KTDerivativeCalculation::Calculate(KTDerivativeFunction& tangent, KTGraphDa
     const KTAxes* axes = RangesOf(tangent);
     tangent.m_inView =
         axes && ClipLine(*axes, tangent.m_slope, tangent.m_intercept, tangent.m_start, tangent.m_end);
+}
+
+CString KTDerivativeCalculation::NoTangentMessage(const KTDerivativeFunction& tangent)
+{
+    if (tangent.m_valid || !tangent.m_functionPtr)
+        return CString();
+    if (KTIsUndefined(tangent.m_point.m_x))
+        return "The x value is not a number";
+    const CString at = "x = " + FormatNumber(tangent.m_point.m_x);
+    switch (tangent.m_slopeKind) {
+    case KTSlopeKind::Corner:
+        return "No tangent at " + at + ": the slopes from the left and the right differ";
+    case KTSlopeKind::Vertical: return "No slope at " + at + ": the tangent there is vertical";
+    case KTSlopeKind::Jump: return "No tangent at " + at + ": the function jumps there";
+    case KTSlopeKind::NoValue:
+        if (KTIsUndefined(tangent.m_point.m_y))
+            return "No tangent at " + at + ": the function has no value there";
+        return "No tangent at " + at + ": the slope there is too large for a number";
+    default: return "No tangent at " + at + ": the function has no slope there";
+    }
+}
+
+CString KTDerivativeCalculation::WhyNoTangent(const KTDerivativeFunction& tangent, KTGraphData3& graphData,
+                                              KTAxes* axes, const KTVariableSubstitutions* substitutions)
+{
+    KTDerivativeFunction trial;
+    trial.m_function = tangent.m_function;
+    trial.m_xText = tangent.m_xText;
+    trial.m_axes = axes;
+    Calculate(trial, graphData, substitutions);
+    return NoTangentMessage(trial);
 }
 
 void KTDerivativeCalculation::Draw(const KTDerivativeFunction& tangent, KTDC& dc)

@@ -4,6 +4,8 @@
 // a device point. The x of a tangent stays the text the user typed and is evaluated at each
 // calculation, with the document's family-constant values.
 
+#include "platform/CString.h"
+
 class KTAxes;
 class KTDC;
 class KTDerivativeFunction;
@@ -14,14 +16,15 @@ class KTVariableSubstitutions;
 class KTDerivativeCalculation
 {
 public:
-    /// Point, slope (KTFunction3::Derivative), intercept and the two labels of the bound
-    /// function at the typed x; the label shows the evaluated x instead of the text when a
-    /// substitution table holding entries is given. Numbers have 6 decimals, trailing zeros
-    /// removed. `substitutions` may be null.
+    /// Point, slope (KTFunction3::Derivative, exact to rounding), intercept and the two labels
+    /// of the bound function at the typed x, and what the slope there is (m_slopeKind); the
+    /// label shows the evaluated x instead of the text when a substitution table holding entries
+    /// is given. Numbers have 6 decimals, trailing zeros removed. `substitutions` may be null.
     static void CalculateValue(KTDerivativeFunction& tangent, const KTVariableSubstitutions* substitutions);
     /// Binds the function of slot m_function (0-9) and calculates the value; the tangent is
-    /// valid when the function exists and x, y and the slope are all defined (otherwise its two
-    /// labels are emptied rather than show a sentinel as a number). A valid tangent's
+    /// valid when the function exists and x, y and the slope are all defined: never at a corner,
+    /// a vertical tangent or a jump (otherwise its two labels are emptied rather than show a
+    /// sentinel or a slope that is not the slope, and NoTangentMessage says why). A valid tangent's
     /// ends become the two points where the line meets the edges of the visible ranges (x edges
     /// first); when the line does not cross the visible area at two points they stay as they
     /// were and the tangent is out of view (m_inView false) until it does. The ranges are those
@@ -39,6 +42,15 @@ public:
     /// Valid or not, the tangent is tested with the ends it holds; a valid one out of view is
     /// never near.
     static bool IsNear(const KTDerivativeFunction& tangent, int x, int y);
+
+    /// Why a calculated tangent with a function is not valid, in a sentence for the user ("No
+    /// tangent at x = 0: the slopes from the left and the right differ"); "" for a valid one.
+    static CString NoTangentMessage(const KTDerivativeFunction& tangent);
+    /// NoTangentMessage of a tangent with the function and x text of `tangent`, calculated on
+    /// the graph's data as it is now (its ranges those of `axes`): what a user who sets one up
+    /// is told instead of getting a tangent that shows nothing.
+    static CString WhyNoTangent(const KTDerivativeFunction& tangent, KTGraphData3& graphData, KTAxes* axes,
+                                const KTVariableSubstitutions* substitutions);
 
     /// Calculate for every tangent, in index order.
     static void CalculateAll(KTDerivativeList& list, KTGraphData3& graphData,

@@ -2,6 +2,7 @@
 // One tangent line of a graph: a function, an x typed as text, and what calculating them gives
 // (the point, slope, intercept, the clipped ends of the line and two labels).
 
+#include "engine/KTSlopes.h"
 #include "foundation/KTLogPen.h"
 #include "foundation/KTPoint.h"
 #include "platform/CString.h"
@@ -23,8 +24,8 @@ public:
     explicit KTDerivativeFunction(const KTOptionDerivative& options);
     /// A full copy, as the list's own storage moves records.
     KTDerivativeFunction(const KTDerivativeFunction&) = default;
-    /// Copies everything but m_start, m_end, m_axes, m_valid and m_inView, which keep the
-    /// target's: a copied tangent shows nothing until it is calculated again.
+    /// Copies everything but m_start, m_end, m_axes, m_valid, m_inView and m_slopeKind, which
+    /// keep the target's: a copied tangent shows nothing until it is calculated again.
     KTDerivativeFunction& operator=(const KTDerivativeFunction& other);
 
     /// Tag "KTDerivativeFunction", version 1. Loading clears m_valid and m_selected. A wrong tag,
@@ -53,6 +54,10 @@ public:
     /// Some of the line crosses the graph's ranges (set by each calculation); while none does
     /// the tangent is neither drawn nor hit. Neither stored nor copied.
     bool m_inView = false;
+    /// What the last calculation found of the slope at the point: where it is no number (a
+    /// corner, a vertical tangent, a jump, no value) the tangent is not valid, and this says
+    /// why. Neither stored nor copied.
+    KTSlopeKind m_slopeKind = KTSlopeKind::NoValue;
     bool m_selected = false;
     /// Bound at calculation from m_function; not stored.
     KTFunction3* m_functionPtr = nullptr;

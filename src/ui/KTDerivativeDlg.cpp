@@ -7,6 +7,7 @@
 #include "foundation/KTNumberFormat.h"
 #include "foundation/KTNumberTexts.h"
 #include "foundation/KTSentinelValues.h"
+#include "graph/KTDerivativeCalculation.h"
 #include "graph/KTDerivativeFunction.h"
 #include "graph/KTGraph3.h"
 #include "graph/KTOptionDerivative.h"
@@ -224,16 +225,32 @@ void KTDerivativeDlg::OnOK()
     m_style = m_stylePicker->GetSelectedData();
     UpdateData(true);
     m_xText = KTConstantFieldText(m_xText);
-    // The x is a constant expression; one that is not would put the tangent nowhere. "Delete"
+    // The x is a constant expression; one that is not would put the tangent nowhere, and where
+    // the function has no slope that is a number there would be no tangent to draw. "Delete"
     // needs no x.
-    KTAxes* axes = m_graph ? &m_graph->Axes() : nullptr;
-    if (m_function >= 0 && KTFunction3::EvaluateConstantText(m_xText, axes, nullptr) == KTUndefinedValue) {
-        m_messageLabel->setText(QString::fromLatin1("The x value is not a number"));
-        m_xEdit->setFocus();
-        m_xEdit->selectAll();
-        return;
+    if (m_function >= 0) {
+        const CString message = NoTangentMessage();
+        if (!message.IsEmpty()) {
+            m_messageLabel->setText(message.ToQString());
+            m_xEdit->setFocus();
+            m_xEdit->selectAll();
+            return;
+        }
     }
     accept();
+}
+
+CString KTDerivativeDlg::NoTangentMessage() const
+{
+    KTAxes* axes = m_graph ? &m_graph->Axes() : nullptr;
+    if (KTFunction3::EvaluateConstantText(m_xText, axes, m_substitutions) == KTUndefinedValue)
+        return "The x value is not a number";
+    if (!m_graph)
+        return CString();
+    KTDerivativeFunction tangent;
+    tangent.m_function = m_function;
+    tangent.m_xText = m_xText;
+    return KTDerivativeCalculation::WhyNoTangent(tangent, m_graph->Data(), axes, m_substitutions);
 }
 
 void KTDerivativeDlg::OnDelete()

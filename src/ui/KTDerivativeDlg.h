@@ -21,6 +21,7 @@ class CColorButton;
 class KTGraph3;
 class KTLineStyleComboBox;
 class KTOptionDerivative;
+class KTVariableSubstitutions;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -46,8 +47,9 @@ public:
     void OnXChanged();
     /// The weight is editable only for solid lines.
     void OnStyleChanged();
-    /// Ends with OK when the x is a constant expression (or the tangent is deleted); else says
-    /// so beside the preview.
+    /// Ends with OK when the function has a tangent at the x (or the tangent is deleted); else
+    /// says beside the preview why not: the x is no constant expression, or the function has no
+    /// value, or no slope that is a number there (a corner, a vertical tangent, a jump).
     void OnOK();
     /// Function index -1, then OK: the opener removes the tangent.
     void OnDelete();
@@ -64,7 +66,9 @@ public:
     CString m_functionText;
     CString m_xText;
     KTGraph3* m_graph = nullptr; ///< not owned
-    int m_function = -1;         ///< slot 0..9; -1 none or "Delete"
+    /// The document's constant values, as the tangent will read them; not owned, may be null.
+    const KTVariableSubstitutions* m_substitutions = nullptr;
+    int m_function = -1; ///< slot 0..9; -1 none or "Delete"
     CString m_unused;
     std::array<int, MapSize> m_map;           ///< slot of each item of the function list
     KTOptionDerivative* m_defaults = nullptr; ///< the application's; not owned
@@ -91,6 +95,8 @@ protected:
 
 private:
     void CreateControls();
+    /// Why the function chosen has no tangent at the typed x; "" when it has one.
+    CString NoTangentMessage() const;
     void PaintPreview(QPainter& painter);
 
     QComboBox* m_functionList = nullptr;          // 1056

@@ -526,6 +526,37 @@ TEST(KTG300ViewModes, TangentModeAddsATangentWhereTheCurveWasClicked)
     EXPECT_EQ(KTG300View::BeepCount(), beeps + 1);
 }
 
+// Clicked where the curve has no slope that is a number, the tangent mode adds nothing and says
+// why: a corner, a vertical tangent.
+TEST(KTG300ViewModes, TangentModeSaysWhyThereIsNoTangentAtACornerOrAVerticalTangent)
+{
+    const struct
+    {
+        const char* function;
+        KTPoint spot;
+        const char* message;
+    } rows[] = {
+        {"y=abs(x)", KTPoint(0, 0), "No tangent at x = 0: the slopes from the left and the right differ"},
+        {"y=abs(x-1)+x/2", KTPoint(1, 0.5),
+         "No tangent at x = 1: the slopes from the left and the right differ"},
+        {"y=x^(1/3)", KTPoint(0, 0), "No slope at x = 0: the tangent there is vertical"},
+    };
+    for (const auto& row : rows) {
+        Fixture f({row.function});
+        f.view->OnDerivativeMode();
+        const kttest::MessageBoxRecorder boxes;
+        const int beeps = KTG300View::BeepCount();
+        KTTipWnd::SharedSpot().m_point = row.spot;
+        f.view->OnTipMessage(WM_TIP_LBUTTONDOWN, 0);
+        f.view->OnTipMessage(WM_TIP_LBUTTONUP, 0);
+        EXPECT_EQ(f.document.Graph().Data().m_derivatives.GetCount(), 0) << row.function;
+        EXPECT_EQ(KTG300View::BeepCount(), beeps) << row.function;
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << row.function;
+        EXPECT_EQ(boxes.Boxes()[0].caption, CString("Tangent Line"));
+        EXPECT_EQ(boxes.Boxes()[0].text, CString(row.message)) << row.function;
+    }
+}
+
 TEST(KTG300ViewModes, IntegralModeRunsFromTheCurvePressToTheRelease)
 {
     Fixture f({"y=x^2", "y>x"});

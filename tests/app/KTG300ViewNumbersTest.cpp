@@ -194,6 +194,11 @@ TEST(KTG300ViewNumbers, PointsOfInterestAreLabelledWithTheirClosedForms)
         {"y=x^5", "-2.7 7.3 -5 5", atOrigin3, true},
         {"y=x^4", nullptr, minimum4},
         {"y=x^4", "-2.7 7.3 -5 5", minimum4, true},
+        // A cusp and a corner at the minimum: the slope changes its sign there without a zero.
+        {"y=x^(2/3)", nullptr, minimum4},
+        {"y=x^(2/3)", "-2.7 7.3 -5 5", minimum4, true},
+        {"y=abs(x)", nullptr, minimum4},
+        {"y=abs(x)", "-2.7 7.3 -5 5", minimum4, true},
         {"y=x^(1/3)", nullptr, bendsAtOrigin},
         {"y=x^(1/3)", "-2.7 7.3 -5 5", bendsAtOrigin, true},
         // Its slope is least at 0, where it bends the other way.
@@ -312,14 +317,15 @@ TEST(KTG300ViewNumbers, PointsOfInterestAreLabelledWithTheirClosedForms)
 
 TEST(KTG300ViewNumbers, CornersAreNoInflections)
 {
-    // Beside a corner the curvature of differences swings through 0 though the curve bends one
-    // way on both sides. Every marker shown must be one of the closed forms' points (the
-    // corners' minima themselves are not required: no sample walk turns there).
+    // Beside a corner the curvature swings about though the curve bends one way on both sides.
+    // Every marker shown must be one of the closed forms' points, and a corner where the slope
+    // changes its sign is a minimum.
     const kttest::LocaleScope locale;
     struct Row
     {
         const char* text;
         std::function<bool(const Shown&)> real;
+        std::vector<double> minima; ///< the corners' x
     };
     const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-8; };
     const auto multipleOf = [&](double x, double period, double offset) {
@@ -333,19 +339,22 @@ TEST(KTG300ViewNumbers, CornersAreNoInflections)
              if (m.kind == 2 || m.kind == 7)
                  return multipleOf(m.x, kPi, 0) && near(m.y, 0);
              return m.kind == 6 && multipleOf(m.x, kPi, kPi / 2) && near(m.y, 1);
-         }},
+         },
+         {-kPi, 0, kPi}},
         {"y=abs(x^2-1)",
          [&](const Shown& m) {
              if (m.kind == 1 || m.kind == 6)
                  return near(m.x, 0) && near(m.y, 1);
              return (m.kind == 2 || m.kind == 7) && near(std::fabs(m.x), 1) && near(m.y, 0);
-         }},
+         },
+         {-1, 1}},
         {"y=abs(x-1)+x/2",
          [&](const Shown& m) {
              if (m.kind == 1)
                  return near(m.x, 0) && near(m.y, 1);
              return m.kind == 7 && near(m.x, 1) && near(m.y, 0.5);
-         }},
+         },
+         {1}},
     };
     for (const Row& row : rows) {
         for (const QSize size : kSizes) {
@@ -359,6 +368,10 @@ TEST(KTG300ViewNumbers, CornersAreNoInflections)
             for (std::size_t i = 0; i < found.size(); ++i)
                 EXPECT_TRUE(row.real(found[i]))
                     << row.text << " at " << size.width() << ": kind " << found[i].kind << " " << labels[i];
+            for (const double x : row.minima)
+                EXPECT_TRUE(std::any_of(found.begin(), found.end(),
+                                        [&](const Shown& m) { return m.kind == 7 && near(m.x, x); }))
+                    << row.text << " at " << size.width() << ": no minimum at x = " << x;
         }
     }
 }
@@ -513,6 +526,41 @@ TEST(KTG300ViewNumbers, ATangentWhoseLineLeavesTheViewDrawsNothing)
                 EXPECT_EQ(changed, 0) << where; // not along an edge either
             }
         }
+    }
+}
+
+// The rows of tangents.tsv typed into the Tangent Line dialog: the tangent shows its slope and
+// line to their true digits, or the dialog stays open and says why there is no tangent.
+TEST(KTG300ViewNumbers, TangentsTypedInTheDialogShowTheirTrueDigits)
+{
+    const kttest::LocaleScope locale;
+    for (const std::vector<std::string>& row :
+         kttest::ReadTableRows(kttest::DataDir() / "graph" / "tangents.tsv")) {
+        ASSERT_EQ(row.size(), 9u) << row[0];
+        const std::string where = row[0] + " at " + row[2] + " (angle system " + row[1] + ")";
+        KTG300Doc document;
+        Prepare(document, nullptr, {row[0].c_str()});
+        document.Graph().Data().m_options.m_axes.m_angleSystem.m_value = std::stoi(row[1]);
+        KTG300View view(document);
+        Paint(view, kSizes[0]);
+        const auto previous = KTDerivativeDlg::SetModalHook([&](KTDerivativeDlg& d) {
+            d.XEdit()->setFocus();
+            d.XEdit()->selectAll();
+            QTest::keyClicks(d.XEdit(), QString::fromStdString(row[2]));
+            d.OkButton()->click();
+            EXPECT_EQ(d.MessageLabel()->text().toStdString(), row[8]) << where;
+            return d.result() == QDialog::Accepted ? d.result() : int(QDialog::Rejected);
+        });
+        view.OnTangentLine();
+        KTDerivativeDlg::SetModalHook(previous);
+        Paint(view, kSizes[0]);
+        const KTDerivativeList& tangents = document.Graph().Data().m_derivatives;
+        ASSERT_EQ(tangents.GetCount(), row[8].empty() ? 1 : 0) << where;
+        if (tangents.GetCount() == 0)
+            continue;
+        EXPECT_TRUE(tangents.GetAt(0).m_valid) << where;
+        EXPECT_TRUE(tangents.GetAt(0).m_label.str().ends_with(") = " + row[6])) << where;
+        EXPECT_EQ(tangents.GetAt(0).m_lineText.str(), row[7]) << where;
     }
 }
 

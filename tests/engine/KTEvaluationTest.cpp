@@ -1,5 +1,5 @@
 // The evaluator: functions in the three angle units, the power rule, the sentinels, the postfix
-// conversion, numeric derivatives and the agreement of the compiled and the plain walk.
+// conversion, derivatives and the agreement of the compiled and the plain walk.
 
 #include "KTCurveTestSupport.h"
 #include "KTFunction3TestHelpers.h"
@@ -270,14 +270,48 @@ TEST(KTEvaluation, Derivatives)
 {
     KTFunction3 f;
     SetPostfix(f, {{ASKind::X}, Num(2), {ASKind::Power}});
-    EXPECT_NEAR(4.0, f.Derivative(2), 4e-10);
-    EXPECT_NEAR(2e6, f.Derivative(1e6), 2e6 * 1e-9); // the step never vanishes for large x
-    EXPECT_NEAR(2e12, f.Derivative(1e12), 2e12 * 1e-6);
-    EXPECT_NEAR(2.0, f.SecondDerivative(5), 1e-4);
+    EXPECT_EQ(4.0, f.Derivative(2)); // by the rules, exact where the values are
+    EXPECT_EQ(2e6, f.Derivative(1e6));
+    EXPECT_EQ(2e12, f.Derivative(1e12));
+    EXPECT_EQ(2.0, f.SecondDerivative(5));
     SetPostfix(f, {{ASKind::X}, Num(3), {ASKind::Power}});
-    EXPECT_NEAR(12.0, f.SecondDerivative(2), 1e-4);
+    EXPECT_EQ(12.0, f.SecondDerivative(2));
     SetPostfix(f, {{ASKind::X}, {ASKind::Ln}});
-    EXPECT_EQ(U, f.Derivative(0)); // undefined on one side
+    EXPECT_EQ(U, f.Derivative(0)); // no value there
+
+    // Where the slope is no number, what it is; one-sided slopes as x grows (inf: without bound).
+    const double inf = HUGE_VAL;
+    const struct
+    {
+        const char* text;
+        double x;
+        KTSlopeKind kind;
+        double left, right;
+        double second; ///< U where f'' is no number
+    } rows[] = {
+        {"y=abs(x)", 0, KTSlopeKind::Corner, -1, 1, U},
+        {"y=abs(x)-abs(x)", 0, KTSlopeKind::Number, 0, 0, 0},
+        {"y=x abs(x)", 0, KTSlopeKind::Number, 0, 0, U}, // f'' is -2 and 2 beside it
+        {"y=x^(1/3)", 0, KTSlopeKind::Vertical, inf, inf, U},
+        {"y=x^(2/3)", 0, KTSlopeKind::Vertical, -inf, inf, U},
+        {"y=sqrt(x)", 0, KTSlopeKind::Vertical, U, inf, U},
+        {"y=x^1.5", 0, KTSlopeKind::Number, U, 0, U}, // the end of the values
+        {"y=asin(x)", 1, KTSlopeKind::Vertical, inf, U, U},
+        {"y=gint(x)", 2, KTSlopeKind::Jump, U, U, U},
+        {"y=gint(x)", 2.5, KTSlopeKind::Number, 0, 0, 0},
+        {"y=sqrt(-x^2)", 0, KTSlopeKind::NoValue, U, U, U}, // a value at the point alone
+        // No rule gives (x^3)^(1/3) at 0 its slope: the differences do.
+        {"y=(x^3)^(1/3)", 0, KTSlopeKind::Unknown, U, U, 0},
+    };
+    for (const auto& row : rows) {
+        kttest::InterpretText(f, row.text);
+        const KTSlopes slopes = f.Slopes(row.x);
+        EXPECT_EQ(slopes.kind, row.kind) << row.text;
+        EXPECT_EQ(slopes.left, row.left) << row.text;
+        EXPECT_EQ(slopes.right, row.right) << row.text;
+        EXPECT_EQ(f.SecondDerivative(row.x), row.second) << row.text;
+    }
+    EXPECT_NEAR(f.Derivative(0), 1.0, 1e-9);
 }
 
 TEST(KTEvaluation, YAtXAndRanges)
@@ -332,6 +366,10 @@ TEST(KTEvaluation, CompiledAndPlainWalkAgree)
                     const double compiled = program.Run(in);
                     const double plain = KTEvaluateTokens(list, in);
                     ASSERT_EQ(plain, compiled) << kttest::Describe(list) << " at x = " << x;
+                    // The walk of the derivatives has the values the program has.
+                    const KTSlopes slopes = program.RunSlopes(in);
+                    if (slopes.kind != KTSlopeKind::NoValue)
+                        ASSERT_EQ(slopes.value, compiled) << kttest::Describe(list) << " at x = " << x;
                     ++compared;
                     // Where the evaluator has a value the wide evaluation has it too, within its
                     // bound (and the doubles' least step, where a term underflowed).

@@ -77,9 +77,10 @@ TEST(KTPointPolisher, PolesAreWhereTheMagnitudeGrowsWithoutBound)
 
 TEST(KTPointPolisher, TheSamplesOwnValuesStandForTheirEvaluation)
 {
-    // Asked with each sample's stored value, the sign changes are those of the evaluation at the
-    // sample, and the curvatures agree to the few units in the last place by which a row's vector
-    // cosine may differ from the scalar one; cos(3x) bends the other way at x = pi/6 + k pi/3.
+    // cos(3x) has f'' = -9 f. Asked with each sample's stored value, the sign changes are those
+    // of the exact curvature at the sample, and the two agree to the few units in the last place
+    // by which a row's vector cosine may differ from the scalar one; cos(3x) bends the other way
+    // at x = pi/6 + k pi/3.
     KTAxes axes;
     kttest::SetAxes(axes, -2, 2, -2, 2);
     KTFunction3 f(&axes);
@@ -90,7 +91,7 @@ TEST(KTPointPolisher, TheSamplesOwnValuesStandForTheirEvaluation)
     std::vector<double> fromValues;
     std::vector<double> evaluated;
     polisher.ForEachSignChangeOfSamples(
-        [&](double x, double fx) { return polisher.Curvature(x, 1.0, fx); }, buffer, 0, buffer.m_count - 1,
+        [](double, double fx) { return -9.0 * fx; }, buffer, 0, buffer.m_count - 1,
         [&](const KTBracketSearch::Bracket& b) { fromValues.push_back(b.a); });
     polisher.ForEachSignChange([&](double x) { return polisher.Curvature(x); }, buffer, 0, buffer.m_count - 1,
                                [&](const KTBracketSearch::Bracket& b) { evaluated.push_back(b.a); });
@@ -100,9 +101,6 @@ TEST(KTPointPolisher, TheSamplesOwnValuesStandForTheirEvaluation)
         EXPECT_NEAR(evaluated[k], -kPi / 2 + static_cast<double>(k) * kPi / 3, 0.003) << k;
     for (int i = 0; i < buffer.m_count; i += 97) {
         const KTPoint& p = buffer.m_points[static_cast<std::size_t>(i)].m_point;
-        const double evaluatedCurvature = polisher.Curvature(p.m_x);
-        EXPECT_NEAR(polisher.Curvature(p.m_x, 1.0, p.m_y), evaluatedCurvature,
-                    1e-9 * std::fabs(evaluatedCurvature))
-            << i;
+        EXPECT_NEAR(polisher.Curvature(p.m_x), -9.0 * p.m_y, 1e-13 * 9.0) << i;
     }
 }

@@ -34,13 +34,16 @@ struct TableRow
 {
     kttest::SchoolText text;
     double value = 0.0;
+    /// f'(x) and f''(x) where the meaning is smooth at x, else NaN.
+    double slope = std::nan("");
+    double bend = std::nan("");
 };
 
 std::vector<TableRow> ReadTable()
 {
     std::vector<TableRow> rows;
     for (const std::vector<std::string>& fields : kttest::ReadTableRows(TablePath())) {
-        if (fields.size() != 5)
+        if (fields.size() != 5 && fields.size() != 7)
             continue;
         TableRow row;
         row.text.typed = fields[0];
@@ -48,6 +51,10 @@ std::vector<TableRow> ReadTable()
         row.text.x = fields[2];
         row.text.meaning = fields[3];
         row.value = std::strtod(fields[4].c_str(), nullptr);
+        if (fields.size() == 7 && !fields[5].empty()) {
+            row.slope = std::strtod(fields[5].c_str(), nullptr);
+            row.bend = std::strtod(fields[6].c_str(), nullptr);
+        }
         rows.push_back(row);
     }
     return rows;
@@ -128,6 +135,34 @@ TEST(TypedReading, TableTextsComputeTheirIndependentValues)
         EXPECT_TRUE(r.shown.known && Agree(r.shown.value, row.value, 1e-9))
             << "\"" << row.text.typed << "\" shown as " << r.shown.value << ", table " << row.value;
     }
+    KTLocale::ClearOverride();
+}
+
+// The derivative rules of the evaluation program give the slope and the bend of every smooth
+// table text as the script finds them from the meaning, to 1e-12.
+TEST(TypedReading, TableTextsHaveTheirIndependentSlopesAndBends)
+{
+    KTLocale::Override('.', ',', 1);
+    int smooth = 0;
+    for (const TableRow& row : ReadTable()) {
+        if (std::isnan(row.slope))
+            continue;
+        ++smooth;
+        KTAxes axes;
+        kttest::SetAngleSystem(axes, row.text.angleSystem);
+        KTFunction3 f(&axes);
+        kttest::InterpretText(f, row.text.typed.c_str());
+        const double x = std::strtod(row.text.x.c_str(), nullptr);
+        const KTSlopes slopes = f.Slopes(x);
+        EXPECT_EQ(slopes.kind, KTSlopeKind::Number) << row.text.typed << " at " << row.text.x;
+        EXPECT_TRUE(Agree(f.Derivative(x), row.slope, 1e-12))
+            << "\"" << row.text.typed << "\" at x = " << row.text.x << " (angle system "
+            << row.text.angleSystem << "): slope " << f.Derivative(x) << ", table " << row.slope;
+        EXPECT_TRUE(Agree(f.SecondDerivative(x), row.bend, 1e-12))
+            << "\"" << row.text.typed << "\" at x = " << row.text.x << ": bend " << f.SecondDerivative(x)
+            << ", table " << row.bend;
+    }
+    EXPECT_GE(smooth, kttest::kTypedTableGenerated);
     KTLocale::ClearOverride();
 }
 

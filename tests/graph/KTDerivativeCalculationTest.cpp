@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 using kttest::CalculationGraph;
@@ -89,6 +92,38 @@ TEST(KTDerivativeCalculation, SlopeInterceptAndTexts)
         EXPECT_EQ(tangent.m_point.m_x, KTNumberText().ToDouble(row.x)) << row.f;
         EXPECT_EQ(tangent.m_label, row.label);
         EXPECT_EQ(tangent.m_lineText, row.lineText);
+    }
+}
+
+// The tangents of tangents.tsv, worked out from the meanings by the script beside it: the slope
+// and the intercept to 1e-12 and the line as shown, or, where the slope is no number, no tangent
+// and the message that says why.
+TEST(KTDerivativeCalculation, TangentsShowTheTrueDigitsOrSayWhyThereIsNone)
+{
+    const EnglishNumbers numbers;
+    const auto rows = kttest::ReadTableRows(kttest::DataDir() / "graph" / "tangents.tsv");
+    ASSERT_GE(rows.size(), 25u);
+    for (const std::vector<std::string>& row : rows) {
+        ASSERT_EQ(row.size(), 9u) << row[0];
+        const std::string where = row[0] + " at " + row[2] + " (angle system " + row[1] + ")";
+        CalculationGraph graph;
+        graph.Axes().m_options.m_angleSystem.m_value = std::stoi(row[1]);
+        const KTDerivativeFunction tangent = Calculated(graph, row[0].c_str(), row[2].c_str());
+        EXPECT_EQ(tangent.m_valid, row[8].empty()) << where;
+        EXPECT_EQ(KTDerivativeCalculation::NoTangentMessage(tangent), CString(row[8].c_str())) << where;
+        if (!tangent.m_valid) {
+            EXPECT_TRUE(tangent.m_label.IsEmpty() && tangent.m_lineText.IsEmpty()) << where;
+            continue;
+        }
+        const double slope = std::stod(row[4]);
+        const double intercept = std::stod(row[5]);
+        const double x = tangent.m_point.m_x;
+        EXPECT_NEAR(tangent.m_slope, slope, 1e-12 * std::max(1.0, std::fabs(slope))) << where;
+        EXPECT_NEAR(tangent.m_intercept, intercept,
+                    1e-12 * std::max({1.0, std::fabs(intercept), std::fabs(slope * x)}))
+            << where;
+        EXPECT_TRUE(tangent.m_label.str().ends_with(") = " + row[6])) << where << ": " << tangent.m_label;
+        EXPECT_EQ(tangent.m_lineText, CString(row[7].c_str())) << where;
     }
 }
 

@@ -158,10 +158,12 @@ std::vector<std::vector<std::string>> ReadTableRows(const std::filesystem::path&
     for (std::string line; std::getline(lines, line);) {
         if (line.empty() || line[0] == '#')
             continue;
-        std::vector<std::string>& cells = rows.emplace_back();
-        std::istringstream in(line);
-        for (std::string cell; std::getline(in, cell, '\t');)
-            cells.push_back(cell);
+        std::vector<std::string>& fields = rows.emplace_back();
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');)
+            fields.push_back(cell);
+        if (!line.empty() && line.back() == '\t')
+            fields.emplace_back(); // a last field left empty
     }
     return rows;
 }

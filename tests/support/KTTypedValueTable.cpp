@@ -7,7 +7,6 @@ namespace kttest {
 namespace {
 
 constexpr std::uint32_t kTableSeed = 29;
-constexpr int kTableTexts = 300;
 
 /// The texts a teacher saw read wrongly once, with what they mean.
 const SchoolText kSeenRows[] = {
@@ -64,7 +63,7 @@ std::vector<SchoolText> TypedValueTableTexts()
 {
     std::vector<SchoolText> texts(std::begin(kSeenRows), std::end(kSeenRows));
     SchoolNotation generated(kTableSeed);
-    for (int n = 0; n < kTableTexts; ++n)
+    for (int n = 0; n < kTypedTableGenerated; ++n)
         texts.push_back(generated.Next());
     return texts;
 }
@@ -73,8 +72,9 @@ std::string TypedValueTableWithoutValues()
 {
     std::string table =
         "# Typed functions and their values, for TypedReading.TableTextsComputeTheirIndependentValues.\n"
-        "# typed, angle system (0 degrees, 1 radians, 2 grads), x, meaning, value at x.\n"
-        "# Written by scripts/write-samples.sh: the texts by write_typed_table, the values by\n"
+        "# typed, angle system (0 degrees, 1 radians, 2 grads), x, meaning, value at x, and where\n"
+        "# the meaning is smooth at x its first and second derivatives there.\n"
+        "# Written by scripts/write-samples.sh: the texts by write_typed_table, the numbers by\n"
         "# typed-values.py (from the meanings, at 40 digits).\n";
     for (const SchoolText& text : TypedValueTableTexts())
         table += text.typed + "\t" + std::to_string(text.angleSystem) + "\t" + text.x + "\t" + text.meaning +

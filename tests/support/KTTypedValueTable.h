@@ -10,6 +10,9 @@
 
 namespace kttest {
 
+/// How many of the table's texts come from the generator, after the seen ones.
+inline constexpr int kTypedTableGenerated = 300;
+
 /// The table's texts, in its order.
 std::vector<SchoolText> TypedValueTableTexts();
 

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Values of the typed functions in typed-values.tsv, computed at 40 digits with mpmath.
+"""Values, slopes and bends of the typed functions in typed-values.tsv, at 40 digits with mpmath.
 
 Each row of the table is: the text as typed, the angle system (0 degrees, 1 radians, 2 grads),
-the point x, what the text means written out fully bracketed, and its value at x. This script
-reads the meaning alone, never the typed text, and evaluates it with the program's own
-constants (pi 3.141592654, e 2.718281828, 57.29577951 degrees and 63.66197724 grads a radian):
+the point x, what the text means written out fully bracketed, its value at x, and its first and
+second derivatives there where it is smooth (the slopes from the left and the right agree, and
+so do the bends; left empty elsewhere). This script reads the meaning alone, never the typed
+text, and evaluates it with the program's own constants (pi 3.141592654, e 2.718281828,
+57.29577951 degrees and 63.66197724 grads a radian):
 
-    python3 typed-values.py          fills in (or refreshes) the value column
-    python3 typed-values.py --check  exits 1 when a value in the table differs from this one
+    python3 typed-values.py          fills in (or refreshes) the value, slope and bend columns
+    python3 typed-values.py --check  exits 1 when a number in the table differs from this one
 
 A meaning uses N('2.5') for a number, X, PI and E, the operators + - * / (bracketed), pw(a, p)
 for a power, sqrt_, abs_ and the functions by their typed names.
@@ -87,6 +89,27 @@ def value(meaning, angle_system, x):
     return eval(meaning, {"__builtins__": {}}, names(mpf(x), FACTORS[angle_system]))
 
 
+def derivatives(meaning, angle_system, x):
+    """(f'(x), f''(x)) where f is smooth at x, else None: one-sided derivatives that agree."""
+    f = lambda t: value(meaning, angle_system, t)
+    x = mpf(x)
+    try:
+        found = []
+        for n in (1, 2):
+            right = mp.diff(f, x, n, direction=1)
+            left = mp.diff(f, x, n, direction=-1)
+            if abs(right - left) > mpf("1e-25") * max(1, abs(right)):
+                return None
+            found.append((right + left) / 2)
+        return tuple(found)
+    except (NoValue, ZeroDivisionError, ValueError):
+        return None
+
+
+def number(v):
+    return mp.nstr(v, 25, min_fixed=-5, max_fixed=10)
+
+
 def main():
     check = "--check" in sys.argv[1:]
     lines = open(TABLE, encoding="ascii").read().splitlines()
@@ -97,13 +120,18 @@ def main():
             continue
         fields = line.split("\t")
         typed, angle_system, x, meaning = fields[:4]
-        v = value(meaning, int(angle_system), x)
-        text = mp.nstr(v, 25, min_fixed=-5, max_fixed=10)
-        if check and len(fields) > 4 and fields[4]:
-            if abs(mpf(fields[4]) - v) > mpf("1e-20") * max(1, abs(v)):
-                print("differs: %s: table %s, computed %s" % (typed, fields[4], text))
+        numbers = [value(meaning, int(angle_system), x)]
+        numbers += derivatives(meaning, int(angle_system), x) or [None, None]
+        texts = [number(v) if v is not None else "" for v in numbers]
+        for column, (v, text) in enumerate(zip(numbers, texts), 4):
+            kept = fields[column] if len(fields) > column else ""
+            if check and (kept == "") != (v is None):
+                print("differs: %s: table %r, computed %r in column %d" % (typed, kept, text, column))
                 differ += 1
-        out.append("\t".join([typed, angle_system, x, meaning, text]))
+            elif check and kept and abs(mpf(kept) - v) > mpf("1e-20") * max(1, abs(v)):
+                print("differs: %s: table %s, computed %s in column %d" % (typed, kept, text, column))
+                differ += 1
+        out.append("\t".join([typed, angle_system, x, meaning] + texts))
     if check:
         sys.exit(1 if differ else 0)
     with open(TABLE, "w", encoding="ascii") as f:
