@@ -72,6 +72,10 @@ private:
     void BracketScripts();
     /// The end (one past the last token) of the script run that starts at first.
     int ScriptEnd(int first) const;
+    /// One past the bracket group that starts at open (the end of the list when it is open).
+    int GroupEnd(int open) const;
+    /// One past the powers, each with its bracketed exponent, that start at first.
+    int PowersEnd(int first) const;
     void MakeImplicitPowers();
     void BracketFunctionArguments();
     void BracketRoots();

@@ -16,3 +16,24 @@ const char* KTETokenKindName(int kind)
         return "TK_CONFUSED";
     return names[kind];
 }
+
+bool KTETakesOperandAfter(KTETokenKind kind)
+{
+    switch (kind) {
+    case TK_ERROR:
+    case TK_ADD:
+    case TK_SUBTRACT:
+    case TK_MULTIPLY:
+    case TK_DIVIDE:
+    case TK_POWER:
+    case TK_SUBSCRIPT:
+    case TK_EQUAL:
+    case TK_GREATER:
+    case TK_LESS:
+    case TK_SPACEDSYMBOL:
+    case TK_OPEN:
+    case TK_SQRT:
+    case TK_ROOT: return true;
+    default: return false;
+    }
+}

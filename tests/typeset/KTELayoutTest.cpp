@@ -455,3 +455,37 @@ TEST_F(LayoutTest, SubstitutedValuesDrawAsTypedNumbers)
         EXPECT_EQ(records(row.withName, &negative), records(row.typed, nullptr));
     }
 }
+
+// A power of a power is drawn as it is computed, x^(2^3): each exponent above its base, never
+// beside it at the base's exponent height. The chain gives, in drawing order, the base and the
+// exponents' first characters.
+TEST_F(LayoutTest, ChainedPowersStandEachAboveItsBase)
+{
+    const struct
+    {
+        const char* text;
+        std::vector<std::size_t> chain;
+    } rows[] = {
+        {"x^(2)^3", {0, 1, 2}}, {"2^(x+1)^2", {0, 2, 6}}, {"x^(2)^(1/2)", {0, 1, 3}},    {"x2^3", {0, 1, 2}},
+        {"2^2^x", {0, 1, 2}},   {"(x)^(2)^3", {1, 3, 4}}, {"x^(2)^(3)^4", {0, 1, 2, 3}},
+    };
+    KTDC dc(96, 96);
+    dc.SetMapMode(MM_HIMETRIC);
+    dc.SetRecording(true);
+    dc.SetTextAlign(TA_LEFT | TA_BOTTOM);
+    dc.SetBkMode(TRANSPARENT);
+    for (const auto& row : rows) {
+        dc.ClearRecords();
+        KTEEquation equation;
+        equation.SetText(row.text, m_options);
+        equation.Draw(&dc, 0, 0, m_options);
+        const std::vector<TextAt> texts = Texts(dc);
+        ASSERT_LT(row.chain.back(), texts.size()) << row.text;
+        for (std::size_t k = 1; k < row.chain.size(); ++k) {
+            const TextAt& base = texts[row.chain[k - 1]];
+            const TextAt& exponent = texts[row.chain[k]];
+            EXPECT_GT(exponent.point.y, base.point.y) << row.text << ": " << exponent.text.c_str();
+            EXPECT_GT(exponent.point.x, base.point.x) << row.text << ": " << exponent.text.c_str();
+        }
+    }
+}
