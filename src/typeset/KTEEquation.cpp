@@ -300,7 +300,7 @@ void KTEEquation::BracketScripts()
         const KTETokenKind kind = m_tokens.KindAt(i);
         if (kind != TK_POWER && kind != TK_SUBSCRIPT)
             continue;
-        if (m_tokens.KindAt(i + 1) == TK_OPEN) {
+        if (m_tokens.KindAt(i + 1) == TK_OPEN && !m_tokens.IsScientificGroup(i + 1)) {
             const int close = m_tokens.FindClose(i + 1);
             const int after = close < 0 ? m_tokens.GetCount() : close + 1;
             if (kind == TK_POWER && m_tokens.KindAt(after) == TK_POWER) {
@@ -320,7 +320,10 @@ void KTEEquation::BracketScripts()
                 m_tokens.At(close)->SetText(CString());
             continue;
         }
-        m_tokens.InsertAt(ScriptEnd(i + 1), m_pool.Create(TK_CLOSE));
+        const int end = ScriptEnd(i + 1);
+        if (m_tokens.IsScientificGroup(i + 1) && end == GroupEnd(i + 1))
+            continue; // a number in scientific form alone is bracketed already
+        m_tokens.InsertAt(end, m_pool.Create(TK_CLOSE));
         m_tokens.InsertAt(i + 1, m_pool.Create(TK_OPEN));
     }
 }
@@ -344,8 +347,8 @@ int KTEEquation::ScriptEnd(int first) const
     int end = first;
     if (m_tokens.KindAt(end) == TK_SUBTRACT) { // "e^-x": the sign belongs to the exponent
         ++end;
-        if (m_tokens.KindAt(end) == TK_OPEN) // "e^-(x/2)", "e^-|x|": and so does its group
-            return GroupEnd(end);
+        if (m_tokens.KindAt(end) == TK_OPEN && !m_tokens.IsScientificGroup(end))
+            return GroupEnd(end); // "e^-(x/2)", "e^-|x|": and so does its group
     }
     const KTETokenKind kind = m_tokens.KindAt(end);
     if (kind == TK_FUNCTION || kind == TK_ARCSINCOSTAN || kind == TK_SQRT || kind == TK_ROOT) {
@@ -376,6 +379,8 @@ int KTEEquation::ScriptEnd(int first) const
         const KTETokenKind k = m_tokens.KindAt(end);
         if (IsArgumentKind(k))
             ++end;
+        else if (m_tokens.IsScientificGroup(end)) // "x^2.5E-3x" runs on as "x^23y" does
+            end = GroupEnd(end);
         else if (k == TK_POWER && end > first && m_tokens.KindAt(end + 1) == TK_OPEN)
             end = GroupEnd(end + 1); // a power within the run, its exponent bracketed already
         else

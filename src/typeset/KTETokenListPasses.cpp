@@ -222,6 +222,14 @@ void KTETokenList::BuildSubscripts(KTETokenPool& pool)
 
 void KTETokenList::BuildSquareRoots(KTETokenPool& pool)
 {
+    KTEDepthGuard guard;
+    if (guard.Exceeded())
+        return;
+    // Those within exponents first: "2^sqrt(x)" draws the radical over x in the exponent.
+    for (KTEToken* token : m_tokens) {
+        token->m_list.BuildSquareRoots(pool);
+        token->m_list2.BuildSquareRoots(pool);
+    }
     BuildScripts(TK_SQRT, pool);
 }
 
