@@ -11,18 +11,17 @@
 // Arguments: "--runs N" (3 by default), a part of a case's name to time only those, or files in
 // the fuzzer's input form.
 
-#include "graph/KTTypedGraph.h"
+#include "KTBenchClock.h"
 #include "KTReferenceGraphs.h"
+#include "graph/KTTypedGraph.h"
 
 #include <QGuiApplication>
 #include <QImage>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -30,7 +29,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using ktbench::Clock;
+using ktbench::LoadAverage;
+using ktbench::Milliseconds;
+using ktbench::ProcessMilliseconds;
 
 constexpr double kGoal = 1000.0; ///< milliseconds
 
@@ -69,19 +71,6 @@ const Case kCases[] = {
          "m(sin(x)+sin(2y)+sin(3x)+sin(4y)+sin(5x)+sin(6y)+sin(7x)+sin(8y)+sin(9x)+sin(10y))=cos(xy)"},
 };
 
-double Milliseconds(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-/// Processor time of the process (all its threads) in milliseconds.
-double ProcessMilliseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 struct Paint
 {
     double elapsed = 1e300; ///< milliseconds
@@ -115,12 +104,6 @@ std::string Shown(const std::string& input)
         if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126)
             ch = '?';
     return text.size() > 48 ? text.substr(0, 45) + "..." : text;
-}
-
-double LoadAverage()
-{
-    double load[1] = {0.0};
-    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
 }
 
 } // namespace

@@ -19,26 +19,6 @@ bool IsArgumentKind(KTETokenKind kind)
     return kind == TK_NUMBER || kind == TK_VARIABLE || kind == TK_UNIT || kind == TK_GREEK;
 }
 
-/// Kinds that take an operand before them: a space there stands for nothing.
-bool TakesOperandBefore(KTETokenKind kind)
-{
-    switch (kind) {
-    case TK_ERROR: // the end of the list
-    case TK_ADD:
-    case TK_SUBTRACT:
-    case TK_MULTIPLY:
-    case TK_DIVIDE:
-    case TK_POWER:
-    case TK_SUBSCRIPT:
-    case TK_EQUAL:
-    case TK_GREATER:
-    case TK_LESS:
-    case TK_SPACEDSYMBOL:
-    case TK_CLOSE: return true;
-    default: return false;
-    }
-}
-
 } // namespace
 
 void KTEEquation::BuildDictionaries(const KTEOptions& options)
@@ -268,7 +248,7 @@ void KTEEquation::RemoveLooseSpaces()
     };
     for (int i = m_tokens.GetCount() - 1; i >= 0; --i) {
         if (m_tokens.KindAt(i) == TK_SPACE &&
-            (KTETakesOperandAfter(neighbour(i - 1, -1)) || TakesOperandBefore(neighbour(i + 1, 1))))
+            (KTETakesOperandAfter(neighbour(i - 1, -1)) || KTETakesOperandBefore(neighbour(i + 1, 1))))
             m_tokens.RemoveAt(i);
     }
 }

@@ -17,10 +17,12 @@ const char* KTETokenKindName(int kind)
     return names[kind];
 }
 
-bool KTETakesOperandAfter(KTETokenKind kind)
+namespace {
+
+/// The operators and relation signs, which take an operand on either side.
+bool IsOperator(KTETokenKind kind)
 {
     switch (kind) {
-    case TK_ERROR:
     case TK_ADD:
     case TK_SUBTRACT:
     case TK_MULTIPLY:
@@ -30,10 +32,19 @@ bool KTETakesOperandAfter(KTETokenKind kind)
     case TK_EQUAL:
     case TK_GREATER:
     case TK_LESS:
-    case TK_SPACEDSYMBOL:
-    case TK_OPEN:
-    case TK_SQRT:
-    case TK_ROOT: return true;
+    case TK_SPACEDSYMBOL: return true;
     default: return false;
     }
+}
+
+} // namespace
+
+bool KTETakesOperandAfter(KTETokenKind kind)
+{
+    return kind == TK_ERROR || IsOperator(kind) || kind == TK_OPEN || kind == TK_SQRT || kind == TK_ROOT;
+}
+
+bool KTETakesOperandBefore(KTETokenKind kind)
+{
+    return kind == TK_ERROR || IsOperator(kind) || kind == TK_CLOSE;
 }
