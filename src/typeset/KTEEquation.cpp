@@ -280,7 +280,7 @@ void KTEEquation::BracketScripts()
         const KTETokenKind kind = m_tokens.KindAt(i);
         if (kind != TK_POWER && kind != TK_SUBSCRIPT)
             continue;
-        if (m_tokens.KindAt(i + 1) == TK_OPEN && !m_tokens.IsScientificGroup(i + 1)) {
+        if (OpensGroup(i + 1)) {
             const int close = m_tokens.FindClose(i + 1);
             const int after = close < 0 ? m_tokens.GetCount() : close + 1;
             if (kind == TK_POWER && m_tokens.KindAt(after) == TK_POWER) {
@@ -308,6 +308,11 @@ void KTEEquation::BracketScripts()
     }
 }
 
+bool KTEEquation::OpensGroup(int i) const
+{
+    return m_tokens.KindAt(i) == TK_OPEN && !m_tokens.IsScientificGroup(i);
+}
+
 int KTEEquation::GroupEnd(int open) const
 {
     const int close = m_tokens.FindClose(open);
@@ -327,7 +332,7 @@ int KTEEquation::ScriptEnd(int first) const
     int end = first;
     if (m_tokens.KindAt(end) == TK_SUBTRACT) { // "e^-x": the sign belongs to the exponent
         ++end;
-        if (m_tokens.KindAt(end) == TK_OPEN && !m_tokens.IsScientificGroup(end))
+        if (OpensGroup(end))
             return GroupEnd(end); // "e^-(x/2)", "e^-|x|": and so does its group
     }
     const KTETokenKind kind = m_tokens.KindAt(end);
@@ -342,7 +347,7 @@ int KTEEquation::ScriptEnd(int first) const
             while (m_tokens.KindAt(end) == TK_SPACE)
                 ++end;
         }
-        if (m_tokens.KindAt(end) == TK_OPEN)
+        if (OpensGroup(end))
             return PowersEnd(GroupEnd(end));
         // A bare argument runs as the argument of a function does (BracketFunctionArguments).
         for (;;) {
@@ -403,7 +408,7 @@ void KTEEquation::BracketFunctionArguments()
             ++next;
         const KTETokenKind nextKind = m_tokens.KindAt(next);
         int last; // index of the last token of the application
-        if (nextKind == TK_OPEN) {
+        if (OpensGroup(next)) {
             last = m_tokens.FindClose(next);
         } else {
             int argument = next;
@@ -413,7 +418,7 @@ void KTEEquation::BracketFunctionArguments()
                 while (m_tokens.KindAt(argument) == TK_SPACE)
                     ++argument;
             }
-            if (m_tokens.KindAt(argument) == TK_OPEN) {
+            if (OpensGroup(argument)) {
                 last = m_tokens.FindClose(argument);
             } else {
                 last = EncloseRun(argument, true, false);
@@ -449,15 +454,15 @@ void KTEEquation::BracketRoots()
             first = open >= 0 ? open : root;
         }
         int last;
-        if (m_tokens.KindAt(root + 1) == TK_OPEN) {
+        if (OpensGroup(root + 1)) {
             last = m_tokens.FindClose(root + 1);
             if (last < 0)
                 last = m_tokens.GetCount() - 1;
         } else {
             int end = root + 1;
             const auto radicand = [](KTETokenKind k) { return IsArgumentKind(k) || k == TK_SPACE; };
-            while (radicand(m_tokens.KindAt(end)))
-                ++end;
+            while (radicand(m_tokens.KindAt(end)) || m_tokens.IsScientificGroup(end))
+                end = m_tokens.IsScientificGroup(end) ? GroupEnd(end) : end + 1;
             m_tokens.InsertAt(end, m_pool.Create(TK_CLOSE));
             m_tokens.InsertAt(root + 1, m_pool.Create(TK_OPEN));
             last = end + 1;
