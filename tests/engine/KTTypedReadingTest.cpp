@@ -96,6 +96,7 @@ const kttest::SchoolText kSeenRows[] = {
     // a number in scientific form runs on into a letter, as any number does
     {"y=x/2.5E3x", "(X/(N('2.5E3')*X))", 1, "2"},
     {"y=x^2.5E-1x", "pw(X,(N('2.5E-1')*X))", 1, "3"},
+    {"y=log2 1E1x", "(log((N('1E1')*X))/log(N('2')))", 1, "3"},
     // bars after an operator open, after an operand close
     {"y=||x|-|x-2||", "abs_((abs_(X)-abs_((X-N('2')))))", 1, "0.5"},
     {"y=3-+x", "(N('3')-X)", 1, "2"},

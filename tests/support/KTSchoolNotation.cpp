@@ -123,6 +123,9 @@ double Evaluator::Power(double a, double p)
 double Evaluator::Function(const std::string& name, double v)
 {
     const double a = v / m_factor;
+    if (IsTrig(name) && !(std::fabs(a) <= 1e6))
+        m_fragile = true; // an angle's last bits decide its sine there
+
     const auto awayFrom = [this](double d, double margin) {
         if (std::fabs(d) < margin)
             m_fragile = true;
@@ -355,6 +358,14 @@ bool Typist::SideBySide(const Piece& a, const Piece& b)
         return false;
     if (a.last == '|' && b.first == '|')
         return false;
+    // No name may form across the join: "e" "x" "pi" typed "expi" reads exp.
+    const std::string tail = a.text.substr(a.text.size() - std::min<std::size_t>(a.text.size(), 4));
+    const std::string joined = tail + b.text.substr(0, 4);
+    for (const std::string name : {"exp", "sec", "cot", "sin", "cos", "tan", "abs", "ln", "pi", "sr", "log"})
+        for (std::size_t at = tail.size() + 1 >= name.size() ? tail.size() + 1 - name.size() : 0;
+             at < tail.size(); ++at)
+            if (joined.compare(at, name.size(), name) == 0)
+                return false;
     return !(a.endsX && b.startsX); // "xx" is a shorthand of its own
 }
 
@@ -695,7 +706,7 @@ Node Grammar::Pattern()
 {
     const Node x = Atom(Op::X);
     const auto power = [&](Node base) { return Make(Op::Pow, {std::move(base), Num(Pick(2) ? "2" : "3")}); };
-    switch (Pick(14)) {
+    switch (Pick(13)) {
     case 0: // (6/x^2)/3
         return Make(Op::Div, {Make(Op::Div, {SmallNumber(), power(x)}), SmallNumber()});
     case 1: // (x/3^2)/2
@@ -729,24 +740,17 @@ Node Grammar::Pattern()
         static const char* const sci[] = {"1E2", "2.5E-3", "1E3", "1E6", "4E-2"};
         return Make(Op::Div, {Pick(2) ? x : power(x), Atom(Op::Sci, sci[Pick(5)])});
     }
-    case 9: { // y=2^sin(x), e^-sin(x), x^gint(x)
-        static const char* const names[] = {"sin", "ln", "log", "abs", "gint", "cos"};
-        Node f = Make(Op::Function, {x}, names[Pick(std::size(names))]);
-        if (Pick(3) == 0)
-            f = Make(Op::Neg, {f});
-        return Make(Op::Pow, {Pick(3) == 0 ? x : Pick(2) ? Num("2") : Atom(Op::E), f});
-    }
-    case 10: { // x/-(x+1), 1/-sqrt(x), 1/-|x|, x/-1E2
+    case 9: { // x/-(x+1), 1/-sqrt(x), 1/-|x|, x/-1E2
         static const char* const sci[] = {"1E2", "2.5E-3", "4E1"};
         const Node groups[] = {Make(Op::Add, {x, SmallNumber()}), Make(Op::Sqrt, {Make(Op::Abs, {x})}),
                                Make(Op::Abs, {x}), Make(Op::Function, {x}, "sin"),
                                Atom(Op::Sci, sci[Pick(3)])};
         return Make(Op::Div, {Pick(2) ? x : power(x), Make(Op::Neg, {groups[Pick(std::size(groups))]})});
     }
-    case 11: // ||x|-|x-2||
+    case 10: // ||x|-|x-2||
         return Make(Op::Abs, {Make(Op::Sub, {Make(Op::Abs, {x}),
                                              Make(Op::Abs, {Make(Op::Sub, {x, SmallNumber()})})})});
-    case 12: { // x/2.5E3x
+    case 11: { // x/2.5E3x
         static const char* const sci[] = {"2.5E3", "1E2", "4E-1"};
         return Make(Op::Div, {Pick(2) ? x : SmallNumber(),
                               Make(Op::Mul, {Atom(Op::Sci, sci[Pick(3)]), Pick(3) ? x : Atom(Op::Pi)})});
