@@ -5,6 +5,7 @@
 // drawing samples as curves of their own. Each time is the
 // best of several runs, so that it shows the work rather than the machine's other load.
 
+#include "KTBenchClock.h"
 #include "KTCurveReferenceSet.h"
 
 #include "platform/KTDC.h"
@@ -13,19 +14,14 @@
 #include <QImage>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <utility>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using ktbench::Clock;
+using ktbench::Milliseconds;
 
 constexpr int kRuns = 15;
 

@@ -7,6 +7,7 @@
 // Each time is the best of several runs, so that it shows the work rather than the machine's
 // other load; the load average is printed beside the figures.
 
+#include "KTBenchClock.h"
 #include "KTReferenceGraphs.h"
 
 #include <QGuiApplication>
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,15 +23,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using ktbench::Clock;
+using ktbench::LoadAverage;
+using ktbench::Milliseconds;
 
 int g_runs = 25;
 constexpr double kFullCycleGoal = 8.0;
-
-double Milliseconds(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 /// The steps of one paint, in milliseconds.
 struct Steps
@@ -105,12 +102,6 @@ const kttest::ReferenceGraph kHatchingGraphs[] = {
     {"hatch-common", BuildCommonHatching},
     {"hatch-each", BuildEachHatching},
 };
-
-double LoadAverage()
-{
-    double load[1] = {0.0};
-    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
-}
 
 } // namespace
 

@@ -16,6 +16,7 @@
 // cases whose names begin with it ("families": the families' table alone), and the number of
 // runs (one under a profiler).
 
+#include "KTBenchClock.h"
 #include "KTCurveReferenceSet.h"
 #include "KTCurveTestSupport.h"
 #include "KTImplicitCases.h"
@@ -34,11 +35,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -48,7 +47,9 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using ktbench::Clock;
+using ktbench::Milliseconds;
+using ktbench::ProcessMilliseconds;
 
 constexpr int kRuns = 7; ///< by default
 constexpr double kEstablishedGoal = 50.0;
@@ -61,19 +62,6 @@ struct Size
     int width, height;
 };
 constexpr Size kSizes[] = {{1600, 1200}, {2560, 1600}};
-
-double Milliseconds(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-/// Processor time of the process (all its threads) in milliseconds.
-double ProcessMilliseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 std::string LoadAverage()
 {

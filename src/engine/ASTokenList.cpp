@@ -204,6 +204,39 @@ int ASTokenList::CountRelations() const
     return count;
 }
 
+bool ASTokenList::IsWellFormedInfix() const
+{
+    const auto isOperand = [](int kind) {
+        return ASIsVariableKind(kind) || kind == ASKind::Number || kind == ASKind::Pi || kind == ASKind::E ||
+               kind == ASKind::F;
+    };
+    const auto isBinary = [](int kind) {
+        return (kind >= ASKind::Multiply && kind <= ASKind::Power) || kind == ASKind::Comma ||
+               kind == ASKind::Separator || kind == ASKind::NotEqual || ASIsRelationKind(kind);
+    };
+    bool operandNext = true;
+    int depth = 0;
+    for (int i = 0; i < m_count; ++i) {
+        const int kind = KindAt(i);
+        if (operandNext) {
+            if (kind == ASKind::Open)
+                ++depth;
+            else if (isOperand(kind))
+                operandNext = false;
+            else if (!ASIsFunctionKind(kind) && kind != ASKind::Normal)
+                return false; // an operator, a relation sign or ")" where an operand belongs
+        } else if (kind == ASKind::Close) {
+            if (--depth < 0)
+                return false;
+        } else if (isBinary(kind) && !(ASIsRelationKind(kind) && depth > 0)) {
+            operandNext = true;
+        } else {
+            return false;
+        }
+    }
+    return m_count == 0 || (!operandNext && depth == 0);
+}
+
 int ASTokenList::VariableForm() const
 {
     int form = 0;

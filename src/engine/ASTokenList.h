@@ -103,6 +103,10 @@ public:
     int CountInequalities() const;
     /// Tokens of kinds 38 and 43-46.
     int CountRelations() const;
+    /// The tokens read as operands joined by operators: every bracket closed and none empty,
+    /// no two operators or operands side by side, a function with its operand after it, and
+    /// every relation sign outside all brackets. An empty list is well formed.
+    bool IsWellFormedInfix() const;
     /// 1 only x among x, y, 3, t, theta occurs; 2 only y; 3 only kind 3; 5 only t; 6 only theta;
     /// 0 none; -1 two or more.
     int VariableForm() const;

@@ -38,6 +38,15 @@ public:
     /// more is traced again over a lattice of half as many columns and rows, coarser over the
     /// whole view.
     static long long ImplicitLeafBudget(long long cells) { return std::max(4096LL, 2 * cells); }
+    /// The evaluations and ranges of the difference a trace over that many lattice cells takes
+    /// at most: sixteen for each cell, where a trace takes up to six (each lattice point once,
+    /// the searches for the crossings and the ranges over the cells beside them). The leaves
+    /// alone do not bound the time: an interval whose ends have one sign is searched for two
+    /// crossings hidden in it by up to a hundred and twenty-seven evaluations, and a difference
+    /// that swings faster than the lattice (sin(x^(x^2)) y = y) is searched so on every interval
+    /// where it is defined. Such a trace is traced again without that search, over the same
+    /// lattice.
+    static long long ImplicitWorkBudget(long long cells) { return std::max(1LL << 17, 16 * cells); }
     static constexpr int BranchSamples = 1600;
     /// The step of a polar form's angle, as a part of its domain: 1/1599, so that its samples
     /// include both ends.

@@ -262,6 +262,24 @@ int KTCurveSampler::ImplicitPointBudget(long long cells)
     return static_cast<int>(std::clamp(cells / 8, 1LL << 16, static_cast<long long>(ImplicitCapacity)));
 }
 
+namespace {
+
+/// A trace within the grid's budgets; where it stops for its work, once more over the same
+/// lattice without the search for hidden pairs of crossings, which a difference that swings
+/// faster than the lattice spends it on. False where that is past the budgets too.
+template <class Trace> bool TraceWithinWork(KTImplicitGrid& grid, const Trace& trace)
+{
+    grid.SetPairSearch(true);
+    if (trace())
+        return true;
+    if (!grid.OverWork())
+        return false;
+    grid.SetPairSearch(false);
+    return trace();
+}
+
+} // namespace
+
 bool KTCurveSampler::TraceLattice(KTImplicitGrid& grid, const KTFunction3::PreparedList& first,
                                   const KTFunction3::PreparedList& second)
 {
@@ -322,9 +340,11 @@ void KTCurveSampler::TraceAhead(KTImplicitAhead& ahead) noexcept
         KTImplicitGrid grid(ahead.xLow, ahead.xHigh, ahead.yLow, ahead.yHigh, ahead.columns, ahead.rows);
         // The family's members share the threads among themselves: each traces on one.
         grid.SetConcurrent(false);
-        // A trace past its budget is done again on the caller's thread, coarser.
-        grid.SetLeafBudget(ImplicitLeafBudget(static_cast<long long>(ahead.columns) * ahead.rows));
-        if (!TraceLattice(grid, ahead.first, ahead.second)) {
+        // A trace past its leaves is done again on the caller's thread, coarser.
+        const long long cells = static_cast<long long>(ahead.columns) * ahead.rows;
+        grid.SetLeafBudget(ImplicitLeafBudget(cells));
+        grid.SetWorkBudget(ImplicitWorkBudget(cells));
+        if (!TraceWithinWork(grid, [&] { return TraceLattice(grid, ahead.first, ahead.second); })) {
             ahead.traced = false;
             return;
         }
@@ -352,15 +372,18 @@ void KTCurveSampler::PlotImplicit(int& count, double xLow, double xHigh, double 
     const int capacity = ImplicitPointBudget(cells);
     m_pointBudget = capacity;
     KTImplicitGrid grid(xLow, xHigh, yLow, yHigh, columns, rows);
-    // Within its budget, or over a lattice half as fine on both axes, as often as it takes:
+    // Within its budgets, or over a lattice half as fine on both axes, as often as it takes:
     // coarser over the whole view, not cut part way.
     const auto traceWithin = [&](const auto& trace) {
         grid.SetLeafBudget(ImplicitLeafBudget(cells));
-        while (!trace()) {
+        grid.SetWorkBudget(ImplicitWorkBudget(cells));
+        while (!TraceWithinWork(grid, trace)) {
             columns = (columns + 1) / 2;
             rows = (rows + 1) / 2;
-            if (columns <= KTImplicitIdentity::Step || rows <= KTImplicitIdentity::Step)
+            if (columns <= KTImplicitIdentity::Step || rows <= KTImplicitIdentity::Step) {
                 grid.SetLeafBudget(0);
+                grid.SetWorkBudget(0);
+            }
             grid.Reset(xLow, xHigh, yLow, yHigh, columns, rows);
         }
     };

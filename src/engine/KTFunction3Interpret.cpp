@@ -281,6 +281,12 @@ void KTFunction3::PrepareBranch(const CString& text, int listIndex)
     Tokenise(text, tokens);
     if (m_parts.IsErrorLatched())
         return;
+    // What is left of a malformed text (an empty bracket or exponent, a doubled operator, a
+    // relation sign inside a bracket) is no equation: postfix would take it for some other one.
+    if (!tokens.IsWellFormedInfix()) {
+        InputError("Can not interpret equation");
+        return;
+    }
     PrepareTokens(tokens);
     if (m_parts.IsErrorLatched())
         return;

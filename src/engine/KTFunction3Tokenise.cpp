@@ -120,18 +120,7 @@ private:
             m_ok = false; // a name the evaluator does not know
             return;
         }
-        if (kind == ASKind::Plus && ExpectsOperand())
-            return; // a sign, as in the "+" branch of "y = +-sqrt(x)": nothing to add
         Append(kind);
-    }
-    bool ExpectsOperand() const
-    {
-        const int count = m_list.GetCount();
-        if (count == 0)
-            return true;
-        const int last = m_list.KindAt(count - 1);
-        return last == ASKind::Open || last == ASKind::Comma || last == ASKind::PlusMinus ||
-               (last >= ASKind::Multiply && last <= ASKind::Power) || ASIsRelationKind(last);
     }
     void AppendNegativeOne()
     {
@@ -241,6 +230,12 @@ bool Tokeniser::Run(const CString& source)
             m_runClass = ClassName;
             continue;
         }
+        // A plus sign where an operand is to come changes nothing: "3-+x" (written "3-1*+x") is
+        // 3 - x, and the "+" branch of "y = +-sqrt(x)" is y = sqrt(x). A run of operators would
+        // otherwise take it for a name of its own.
+        if (ch == '+' && (m_runClass == ClassOperator || m_runClass == ClassMinus ||
+                          m_runClass == ClassRelation || m_runClass == ClassOpen || m_runClass == ClassEnd))
+            continue;
         if (ch == '-' && m_runClass != ClassMinus)
             m_classBeforeMinus = m_runClass;
         if (cls == m_runClass || m_runClass == ClassEnd) {

@@ -49,12 +49,15 @@ public:
     /// Notes the ranges of the derivatives over the cell (g) in it; its quarters inherit them.
     static void NoteSlopes(Cell& cell, const KTIntervalGradient& g, double cellWidth, double cellHeight);
     /// Whether the lattice interval of one cell between lattice points with the values a and b
-    /// inside the cell, along x or y, may be crossed twice by the curve.
-    static bool MayCrossTwice(const Cell& cell, double a, double b, bool alongX)
+    /// inside the cell, along x or y, may be crossed twice by the curve: never without the
+    /// search for two crossings.
+    bool MayCrossTwice(const Cell& cell, double a, double b, bool alongX) const
     {
         const double* d = alongX ? cell.dx : cell.dy;
-        return KTImplicitCrossings::MayCrossTwice(a, b, d[0], d[1]);
+        return m_pairSearch && KTImplicitCrossings::MayCrossTwice(a, b, d[0], d[1]);
     }
+    /// Whether intervals whose ends have one sign are searched for two crossings (the default).
+    void SetPairSearch(bool search) { m_pairSearch = search; }
     /// Whether a cell of one lattice cell with these corners (counter-clockwise from its bottom
     /// left) may hold an arc: its corners change sign or one of its edges may be crossed twice,
     /// for the rates of change known of it and then for its own ranges, which `cell` takes where
@@ -192,4 +195,5 @@ private:
     std::vector<KTImplicitChunks<Leaf>> m_leaves;
     std::vector<Scratch> m_scratch;
     int m_count = 0;
+    bool m_pairSearch = true;
 };

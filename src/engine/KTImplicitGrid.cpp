@@ -67,13 +67,18 @@ bool KTImplicitGrid::Trace(const Difference& difference, const RowDifference& ro
     p.cells.Reset(lists);
     p.segments.Reset(lists);
     p.polylines.Reset();
+    m_overWork = false;
     p.workers.resize(static_cast<std::size_t>(workers));
     std::atomic<long long> leaves{0};
+    std::atomic<long long> work{0};
     for (KTImplicitWorker& w : p.workers) {
         w.Start(lists - 1);
         w.leaves = &leaves;
+        w.work = &work;
         w.leafBudget = m_leafBudget;
+        w.workBudget = m_workBudget;
     }
+    p.cells.SetPairSearch(m_pairSearch);
     KTImplicitWorker& after = p.workers.back();
 
     // The corners of the first cells, and how many of them the curves cross: threads are worth
@@ -87,7 +92,8 @@ bool KTImplicitGrid::Trace(const Difference& difference, const RowDifference& ro
     // The cells, band by band; then the arcs through the leaves, joined into lines.
     try {
         p.levels.Run(p.workers, threads);
-    } catch (const KTImplicitWorker::OverBudget&) {
+    } catch (const KTImplicitWorker::OverBudget& over) {
+        m_overWork = over.work;
         p.polylines.Reset();
         return false;
     }

@@ -52,12 +52,19 @@ public:
     /// several threads at once. The bound (KTEvaluationProgram::BoundWithGradient of the
     /// difference) passes over cells the curve does not reach and finds the poles; without one
     /// every cell is divided down to single lattice cells.
-    /// False (and no polylines) when the trace would make more leaves than its budget.
+    /// False (and no polylines) when the trace would make more leaves, or take more
+    /// evaluations and ranges of the difference, than its budgets.
     bool Trace(const Difference& difference, const RowDifference& rows = nullptr,
                const Bound& bound = nullptr);
     /// Most leaves (cells taken whole) a trace may make, about what its lattice's storage and
     /// its segments grow with; 0 (the default): no bound.
     void SetLeafBudget(long long leaves) { m_leafBudget = leaves; }
+    /// Most evaluations and ranges of the difference a trace may take, what its time grows
+    /// with; 0 (the default): no bound.
+    void SetWorkBudget(long long work) { m_workBudget = work; }
+    /// Whether a lattice interval whose ends have one sign is searched for two crossings where
+    /// the rates of change allow them (the default).
+    void SetPairSearch(bool search) { m_pairSearch = search; }
     /// Drops the points of every polyline that lie within `tolerance` lattice cells of the line
     /// through the points kept on either side of them (the ends of each polyline stay); where
     /// more than `most` are left, does so for the least larger tolerance that leaves no more,
@@ -72,6 +79,8 @@ public:
     const KTImplicitPolylines::PointList& Points() const;
     /// Index one past the last point of each polyline in Points().
     const std::vector<int>& Ends() const;
+    /// The last trace stopped for its work budget (not for its leaves).
+    bool OverWork() const { return m_overWork; }
     /// Differences evaluated by the last trace.
     long long Evaluations() const { return m_evaluations; }
     /// Ranges over boxes taken by the last trace.
@@ -104,6 +113,9 @@ private:
     bool m_concurrent = true;
     int m_threadedCells = ThreadedCells;
     long long m_leafBudget = 0;
+    long long m_workBudget = 0;
+    bool m_pairSearch = true;
+    bool m_overWork = false;
     long long m_evaluations = 0;
     long long m_bounds = 0;
 };

@@ -88,6 +88,11 @@ void KTImplicitLevels::Run(std::vector<KTImplicitWorker>& workers, bool threads)
     while (m_judged.size() < workers.size())
         m_judged.push_back(std::make_unique<Judged>());
     m_workers = workers.data();
+    m_taken.store(0);
+    for (KTImplicitWorker& w : workers) {
+        w.turnsTaken = &m_taken;
+        w.turns = Turns();
+    }
     // Once the trace is over, only small lists stay for the next: a dense plot's would stand
     // beside what it holds until it is drawn.
     struct Releasing
@@ -241,6 +246,7 @@ int KTImplicitLevels::Take(int turn)
         b.endLeaf = kept;
         m_cells.TruncateLeaves(w.list, kept);
     }
+    m_taken.fetch_add(1, std::memory_order_relaxed);
     return band;
 }
 

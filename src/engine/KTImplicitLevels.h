@@ -102,6 +102,7 @@ private:
     KTImplicitCells& m_cells;
     KTImplicitSegments& m_segments;
     std::vector<std::unique_ptr<Band>> m_bands;
+    std::atomic<int> m_taken{0}; ///< turns taken, for the workers' reckoning of their budget
     std::vector<std::unique_ptr<Judged>> m_judged; ///< one for each worker
     const KTImplicitWorker* m_workers = nullptr;   ///< the first of the trace's workers
     std::vector<KTImplicitCells::Cell> m_first;

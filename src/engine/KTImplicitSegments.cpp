@@ -131,7 +131,7 @@ void KTImplicitSegments::LeafOfOneCell(const KTImplicitCells::Cell& c, bool narr
     const auto mayCrossTwice = [&](int k) {
         const KTImplicitLattice::Sample& a = corner[k];
         const KTImplicitLattice::Sample& b = corner[(k + 1) % 4];
-        return a.defined && b.defined && KTImplicitCells::MayCrossTwice(cell, a.f, b.f, a.j == b.j);
+        return a.defined && b.defined && m_cells.MayCrossTwice(cell, a.f, b.f, a.j == b.j);
     };
 
     RingPoint ring[RingRoom];

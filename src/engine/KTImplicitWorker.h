@@ -4,6 +4,7 @@
 // evaluation a row at a time, and its counts. The thread running a part of the trace reads its
 // worker through Current().
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -28,23 +29,42 @@ public:
     long long evaluations = 0;                ///< differences evaluated
     long long bounds = 0;                     ///< ranges of the difference taken over boxes
     int leavesUncounted = 0;                  ///< leaves made since the last were added to the trace's count
+    long long workCounted = 0;                ///< evaluations and ranges added to the trace's count
     std::atomic<long long>* leaves = nullptr; ///< the trace's count of leaves, all workers'
+    std::atomic<long long>* work = nullptr;   ///< the trace's count of evaluations and ranges
     long long leafBudget = 0;                 ///< most leaves the trace may make; 0: no bound
+    long long workBudget = 0;                 ///< most evaluations and ranges it may take; 0: no bound
+    const std::atomic<int>* turnsTaken = nullptr; ///< the turns of the trace taken so far
+    int turns = 0;                                ///< of that many
 
-    /// Thrown out of a trace whose leaves pass its budget.
+    /// Thrown out of a trace whose leaves or work pass their budget.
     struct OverBudget
     {
+        bool work = false; ///< its evaluations and ranges, not its leaves
     };
-    /// Counts a leaf made; every so many, adds them to the trace's count and stops the trace
-    /// (throws OverBudget) once that passes the budget.
+    /// Counts a leaf made; every so many, adds them and the work since to the trace's counts and
+    /// stops the trace (throws OverBudget) once either passes its budget, or once a trace past
+    /// a sixteenth of its work is on its way to twice its budget. A leaf's searches take a
+    /// few evaluations, never more than a few hundred: the work is counted often enough with
+    /// the leaves.
     void CountLeaf()
     {
         if (++leavesUncounted < 256 || !leaves)
             return;
         const long long made = leaves->fetch_add(leavesUncounted) + leavesUncounted;
         leavesUncounted = 0;
+        const long long spent = evaluations + bounds - workCounted;
+        workCounted = evaluations + bounds;
+        const long long total = work ? work->fetch_add(spent) + spent : 0;
         if (leafBudget > 0 && made > leafBudget)
             throw OverBudget{};
+        if (workBudget <= 0 || total <= workBudget / 16)
+            return;
+        // The turn under way counts as half taken.
+        const double done = turnsTaken && turns > 0 ? (turnsTaken->load() + 0.5) / turns : 1.0;
+        if (total > workBudget ||
+            static_cast<double>(total) > 2.0 * std::min(done, 1.0) * static_cast<double>(workBudget))
+            throw OverBudget{true};
     }
 
     /// Ready for a new trace, appending to `list`; the scratch lists keep their room.
@@ -56,6 +76,7 @@ public:
         rest.clear();
         pending = &rest;
         evaluations = bounds = 0;
+        workCounted = 0;
         leavesUncounted = 0;
     }
 

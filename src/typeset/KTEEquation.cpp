@@ -20,48 +20,6 @@ bool IsArgumentKind(KTETokenKind kind)
     return kind == TK_NUMBER || kind == TK_VARIABLE || kind == TK_UNIT || kind == TK_GREEK;
 }
 
-/// Kinds that take an operand after them: a space there stands for nothing.
-bool TakesOperandAfter(KTETokenKind kind)
-{
-    switch (kind) {
-    case TK_ERROR: // the start of the list
-    case TK_ADD:
-    case TK_SUBTRACT:
-    case TK_MULTIPLY:
-    case TK_DIVIDE:
-    case TK_POWER:
-    case TK_SUBSCRIPT:
-    case TK_EQUAL:
-    case TK_GREATER:
-    case TK_LESS:
-    case TK_SPACEDSYMBOL:
-    case TK_OPEN:
-    case TK_SQRT:
-    case TK_ROOT: return true;
-    default: return false;
-    }
-}
-
-/// Kinds that take an operand before them: a space there stands for nothing.
-bool TakesOperandBefore(KTETokenKind kind)
-{
-    switch (kind) {
-    case TK_ERROR: // the end of the list
-    case TK_ADD:
-    case TK_SUBTRACT:
-    case TK_MULTIPLY:
-    case TK_DIVIDE:
-    case TK_POWER:
-    case TK_SUBSCRIPT:
-    case TK_EQUAL:
-    case TK_GREATER:
-    case TK_LESS:
-    case TK_SPACEDSYMBOL:
-    case TK_CLOSE: return true;
-    default: return false;
-    }
-}
-
 } // namespace
 
 void KTEEquation::BuildDictionaries(const KTEOptions& options)
@@ -129,8 +87,6 @@ void KTEEquation::Parse(const KTEOptions& options)
 
     if (!plain) {
         SplitByCharacters("|", TK_ABS);
-        m_tokens.PairAbsBars();
-        m_tokens.EncloseBars(m_pool);
         SplitByCharacters("[{(", TK_OPEN);
         SplitByCharacters(")}]", TK_CLOSE);
         SplitByCharacters("+", TK_ADD);
@@ -155,6 +111,10 @@ void KTEEquation::Parse(const KTEOptions& options)
         if (options.m_bBackslashSubscripts)
             SplitByCharacters("\\\xA7", TK_SUBSCRIPT);
         SplitByCharacters("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrtsuvwxyz", TK_VARIABLE);
+        // Bars pair once every operator and operand is known: what stands before a bar
+        // decides whether it opens or closes.
+        m_tokens.PairAbsBars();
+        m_tokens.EncloseBars(m_pool);
         RemoveLooseSpaces();
         m_tokens.AttachModifiers(m_pool);
         if (options.m_bScientificNotation)
@@ -289,7 +249,7 @@ void KTEEquation::RemoveLooseSpaces()
     };
     for (int i = m_tokens.GetCount() - 1; i >= 0; --i) {
         if (m_tokens.KindAt(i) == TK_SPACE &&
-            (TakesOperandAfter(neighbour(i - 1, -1)) || TakesOperandBefore(neighbour(i + 1, 1))))
+            (KTETakesOperandAfter(neighbour(i - 1, -1)) || KTETakesOperandBefore(neighbour(i + 1, 1))))
             m_tokens.RemoveAt(i);
     }
 }
@@ -321,36 +281,94 @@ void KTEEquation::BracketScripts()
         const KTETokenKind kind = m_tokens.KindAt(i);
         if (kind != TK_POWER && kind != TK_SUBSCRIPT)
             continue;
-        if (m_tokens.KindAt(i + 1) == TK_OPEN) {
+        if (OpensGroup(i + 1)) {
             const int close = m_tokens.FindClose(i + 1);
+            const int after = close < 0 ? m_tokens.GetCount() : close + 1;
+            if (kind == TK_POWER && m_tokens.KindAt(after) == TK_POWER) {
+                // "x^(2)^3" is x^(2^3), as powers are computed: the exponent is the group with
+                // the powers after it, each drawn above its base. A group of more than one
+                // token keeps its brackets ("2^(x+1)^2").
+                if (close == i + 3) {
+                    m_tokens.At(i + 1)->SetText(CString());
+                    m_tokens.At(close)->SetText(CString());
+                }
+                m_tokens.InsertAt(PowersEnd(after), m_pool.Create(TK_CLOSE));
+                m_tokens.InsertAt(i + 1, m_pool.Create(TK_OPEN));
+                continue;
+            }
             m_tokens.At(i + 1)->SetText(CString());
             if (close >= 0)
                 m_tokens.At(close)->SetText(CString());
             continue;
         }
-        m_tokens.InsertAt(ScriptEnd(i + 1), m_pool.Create(TK_CLOSE));
+        const int end = ScriptEnd(i + 1);
+        if (m_tokens.IsScientificGroup(i + 1) && end == GroupEnd(i + 1))
+            continue; // a number in scientific form alone is bracketed already
+        m_tokens.InsertAt(end, m_pool.Create(TK_CLOSE));
         m_tokens.InsertAt(i + 1, m_pool.Create(TK_OPEN));
     }
 }
 
+bool KTEEquation::OpensGroup(int i) const
+{
+    return m_tokens.KindAt(i) == TK_OPEN && !m_tokens.IsScientificGroup(i);
+}
+
+int KTEEquation::GroupEnd(int open) const
+{
+    const int close = m_tokens.FindClose(open);
+    return close < 0 ? m_tokens.GetCount() : close + 1;
+}
+
+int KTEEquation::PowersEnd(int first) const
+{
+    int end = first;
+    while (m_tokens.KindAt(end) == TK_POWER && m_tokens.KindAt(end + 1) == TK_OPEN)
+        end = GroupEnd(end + 1);
+    return end;
+}
+
 int KTEEquation::ScriptEnd(int first) const
 {
-    const auto groupEnd = [this](int open) {
-        const int close = m_tokens.FindClose(open);
-        return close < 0 ? m_tokens.GetCount() : close + 1;
-    };
     int end = first;
     if (m_tokens.KindAt(end) == TK_SUBTRACT) { // "e^-x": the sign belongs to the exponent
         ++end;
-        if (m_tokens.KindAt(end) == TK_OPEN) // "e^-(x/2)", "e^-|x|": and so does its group
-            return groupEnd(end);
+        if (OpensGroup(end))
+            return GroupEnd(end); // "e^-(x/2)", "e^-|x|": and so does its group
+    }
+    const KTETokenKind kind = m_tokens.KindAt(end);
+    if (kind == TK_FUNCTION || kind == TK_ARCSINCOSTAN || kind == TK_SQRT || kind == TK_ROOT) {
+        // "2^sin(x)", "e^-sqrt x": the function applied to its argument, its own power typed
+        // on its name ("e^sin^2(x)") included.
+        ++end;
+        while (m_tokens.KindAt(end) == TK_SPACE)
+            ++end;
+        if (m_tokens.KindAt(end) == TK_POWER || m_tokens.KindAt(end) == TK_SUBSCRIPT) {
+            end = GroupEnd(end + 1);
+            while (m_tokens.KindAt(end) == TK_SPACE)
+                ++end;
+        }
+        if (OpensGroup(end))
+            return PowersEnd(GroupEnd(end));
+        // A bare argument runs as the argument of a function does (BracketFunctionArguments).
+        for (;;) {
+            const KTETokenKind k = m_tokens.KindAt(end);
+            if (IsArgumentKind(k) || k == TK_POWER)
+                ++end;
+            else if (k == TK_OPEN)
+                end = GroupEnd(end);
+            else
+                return end;
+        }
     }
     for (;;) {
-        const KTETokenKind kind = m_tokens.KindAt(end);
-        if (IsArgumentKind(kind))
+        const KTETokenKind k = m_tokens.KindAt(end);
+        if (IsArgumentKind(k))
             ++end;
-        else if (kind == TK_POWER && end > first && m_tokens.KindAt(end + 1) == TK_OPEN)
-            end = groupEnd(end + 1); // a power within the run, its exponent bracketed already
+        else if (m_tokens.IsScientificGroup(end)) // "x^2.5E-3x" runs on as "x^23y" does
+            end = GroupEnd(end);
+        else if (k == TK_POWER && end > first && m_tokens.KindAt(end + 1) == TK_OPEN)
+            end = GroupEnd(end + 1); // a power within the run, its exponent bracketed already
         else
             return end;
     }
@@ -371,10 +389,12 @@ void KTEEquation::MakeImplicitPowers()
             continue;
         KTEToken* sign = m_pool.Create(script);
         sign->SetText(script == TK_POWER ? "^" : "\\");
-        m_tokens.InsertAt(i + 2, m_pool.Create(TK_CLOSE));
+        // "x2^3" is x^(2^3), as it is computed: the powers after the digits go up with them.
+        const int end = script == TK_POWER ? PowersEnd(i + 2) : i + 2;
+        m_tokens.InsertAt(end, m_pool.Create(TK_CLOSE));
         m_tokens.InsertAt(i + 1, m_pool.Create(TK_OPEN));
         m_tokens.InsertAt(i + 1, sign);
-        i += 4;
+        i += 3; // past the digits; the exponents after them are looked at in turn
     }
 }
 
@@ -389,7 +409,7 @@ void KTEEquation::BracketFunctionArguments()
             ++next;
         const KTETokenKind nextKind = m_tokens.KindAt(next);
         int last; // index of the last token of the application
-        if (nextKind == TK_OPEN) {
+        if (OpensGroup(next)) {
             last = m_tokens.FindClose(next);
         } else {
             int argument = next;
@@ -399,7 +419,7 @@ void KTEEquation::BracketFunctionArguments()
                 while (m_tokens.KindAt(argument) == TK_SPACE)
                     ++argument;
             }
-            if (m_tokens.KindAt(argument) == TK_OPEN) {
+            if (OpensGroup(argument)) {
                 last = m_tokens.FindClose(argument);
             } else {
                 last = EncloseRun(argument, true, false);
@@ -435,15 +455,15 @@ void KTEEquation::BracketRoots()
             first = open >= 0 ? open : root;
         }
         int last;
-        if (m_tokens.KindAt(root + 1) == TK_OPEN) {
+        if (OpensGroup(root + 1)) {
             last = m_tokens.FindClose(root + 1);
             if (last < 0)
                 last = m_tokens.GetCount() - 1;
         } else {
             int end = root + 1;
             const auto radicand = [](KTETokenKind k) { return IsArgumentKind(k) || k == TK_SPACE; };
-            while (radicand(m_tokens.KindAt(end)))
-                ++end;
+            while (radicand(m_tokens.KindAt(end)) || m_tokens.IsScientificGroup(end))
+                end = m_tokens.IsScientificGroup(end) ? GroupEnd(end) : end + 1;
             m_tokens.InsertAt(end, m_pool.Create(TK_CLOSE));
             m_tokens.InsertAt(root + 1, m_pool.Create(TK_OPEN));
             last = end + 1;

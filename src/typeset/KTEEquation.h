@@ -72,6 +72,13 @@ private:
     void BracketScripts();
     /// The end (one past the last token) of the script run that starts at first.
     int ScriptEnd(int first) const;
+    /// Token i opens a bracket group of its own: not the brackets of a number in scientific
+    /// form, which runs on as any number does ("log2 1E1x", "x^2.5E-3x", "1/2.5E3x").
+    bool OpensGroup(int i) const;
+    /// One past the bracket group that starts at open (the end of the list when it is open).
+    int GroupEnd(int open) const;
+    /// One past the powers, each with its bracketed exponent, that start at first.
+    int PowersEnd(int first) const;
     void MakeImplicitPowers();
     void BracketFunctionArguments();
     void BracketRoots();

@@ -16,3 +16,35 @@ const char* KTETokenKindName(int kind)
         return "TK_CONFUSED";
     return names[kind];
 }
+
+namespace {
+
+/// The operators and relation signs, which take an operand on either side.
+bool IsOperator(KTETokenKind kind)
+{
+    switch (kind) {
+    case TK_ADD:
+    case TK_SUBTRACT:
+    case TK_MULTIPLY:
+    case TK_DIVIDE:
+    case TK_POWER:
+    case TK_SUBSCRIPT:
+    case TK_EQUAL:
+    case TK_GREATER:
+    case TK_LESS:
+    case TK_SPACEDSYMBOL: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+bool KTETakesOperandAfter(KTETokenKind kind)
+{
+    return kind == TK_ERROR || IsOperator(kind) || kind == TK_OPEN || kind == TK_SQRT || kind == TK_ROOT;
+}
+
+bool KTETakesOperandBefore(KTETokenKind kind)
+{
+    return kind == TK_ERROR || IsOperator(kind) || kind == TK_CLOSE;
+}

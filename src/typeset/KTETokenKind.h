@@ -52,3 +52,10 @@ constexpr int KTETokenKindCount = 44;
 
 /// The system's name of a kind ("TK_NUMBER"); "TK_CONFUSED" outside 0-43.
 const char* KTETokenKindName(int kind);
+
+/// An operator, a relation sign, an opening bracket or a radical: an operand is to come after
+/// it. TK_ERROR stands for the start of a list.
+bool KTETakesOperandAfter(KTETokenKind kind);
+/// An operator, a relation sign or a closing bracket: an operand stands before it. TK_ERROR
+/// stands for the end of a list.
+bool KTETakesOperandBefore(KTETokenKind kind);

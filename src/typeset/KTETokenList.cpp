@@ -259,43 +259,23 @@ void KTETokenList::SplitToken(int i, int start, int end, KTETokenKind kind, KTET
 
 void KTETokenList::PairAbsBars()
 {
+    // A bar opens a pair where an operand is to come (after an operator, a relation sign, a
+    // bracket, a function's name or another opening bar) and closes one after an operand. Outside
+    // every pair a bar can only open: |a|b|c| is |a| b |c|, and ||x|-|x-2|| nests.
     int depth = 0;
-    bool mayOpen = true;
-    KTETokenKind previous = TK_RAW;
+    KTETokenKind previous = TK_ERROR; // the start of the list
     for (KTEToken* token : m_tokens) {
         const KTETokenKind kind = token->m_kind;
+        if (kind == TK_SPACE)
+            continue;
         if (kind == TK_ABS) {
-            bool open = false;
-            bool close = false;
-            if (previous == TK_ABS) {
-                if (depth == 0) {
-                    open = true;
-                    mayOpen = false;
-                    depth = 1;
-                } else if (!mayOpen) {
-                    open = true;
-                    ++depth;
-                } else {
-                    close = true;
-                    --depth;
-                }
-            } else if (depth == 0) {
-                if (mayOpen) {
-                    open = true;
-                    mayOpen = false;
-                    depth = 1;
-                }
-            } else {
-                close = true;
-                mayOpen = true;
-                --depth;
-            }
-            if (open)
-                token->Set(TK_OPEN, "|", CString(), 0);
-            else if (close)
-                token->Set(TK_CLOSE, "|", CString(), 0);
+            const bool opens = depth == 0 || KTETakesOperandAfter(previous) || previous == TK_FUNCTION ||
+                               previous == TK_ARCSINCOSTAN || previous == TK_SEPARATOR ||
+                               previous == TK_CODEDRAW2;
+            token->Set(opens ? TK_OPEN : TK_CLOSE, "|", CString(), 0);
+            depth += opens ? 1 : -1;
         }
-        previous = kind;
+        previous = token->m_kind;
     }
 }
 

@@ -62,9 +62,13 @@ public:
                     const CString& text = CString(), const CString& text2 = CString());
 
     // Rewriting passes run by KTEEquation::SetText.
+    /// The second text of the invisible opening bracket around a number in scientific form.
+    static constexpr const char* ScientificMark = "E";
+    /// Token i opens the (closed) invisible group of a number in scientific form.
+    bool IsScientificGroup(int i) const;
     void PairAbsBars();
-    /// After PairAbsBars, while every TK_OPEN and TK_CLOSE is a bar: each pair of bars is
-    /// enclosed in invisible brackets, so it stays one operand whatever takes its group apart.
+    /// After PairAbsBars: each pair of bars is enclosed in invisible brackets, so it stays one
+    /// operand whatever takes its group apart.
     void EncloseBars(KTETokenPool& pool);
     /// After the last BuildBrackets, at any depth: the invisible group of EncloseBars, where it
     /// still holds a bar group alone, gives way to that group.

@@ -137,21 +137,36 @@ void KTETokenList::ParseScientificNotation(KTETokenPool& pool)
         InsertAt(i + 1, pool.Create(TK_OPEN));
         InsertAt(i + 1, power);
         InsertAt(i + 1, ten);
-        // The number stays one operand: "x/1E2" is x over 100, not x over 1, times 100.
+        // The number stays one operand: "x/1E2" is x over 100, not x over 1, times 100. Its
+        // brackets are marked: it runs on into a letter after it as any number does.
         InsertAt(last + 5, pool.Create(TK_CLOSE));
-        InsertAt(i - 1, pool.Create(TK_OPEN));
+        KTEToken* open = pool.Create(TK_OPEN);
+        open->m_text2 = ScientificMark;
+        InsertAt(i - 1, open);
         --i;
     }
+}
+
+bool KTETokenList::IsScientificGroup(int i) const
+{
+    return KindAt(i) == TK_OPEN && At(i)->m_text2 == ScientificMark && FindClose(i) > i;
 }
 
 void KTETokenList::EncloseBars(KTETokenPool& pool)
 {
     // A pair of bars is a function of what it holds, not a grouping: passes that take a group's
     // brackets away (an exponent's, a radicand's, an operand's) take these invisible ones.
+    const auto isBar = [this](int k, KTETokenKind kind) { return KindAt(k) == kind && GetText(k) == "|"; };
     for (int i = GetCount() - 1; i >= 0; --i) {
-        if (KindAt(i) != TK_OPEN)
+        if (!isBar(i, TK_OPEN))
             continue;
-        const int close = FindClose(i);
+        // Bars pair among themselves: typed brackets may stand between them unpaired.
+        int close = -1;
+        for (int j = i + 1, depth = 1; j < GetCount() && close < 0; ++j) {
+            depth += isBar(j, TK_OPEN) ? 1 : isBar(j, TK_CLOSE) ? -1 : 0;
+            if (depth == 0)
+                close = j;
+        }
         if (close < 0)
             continue;
         InsertAt(close + 1, pool.Create(TK_CLOSE));
@@ -207,6 +222,14 @@ void KTETokenList::BuildSubscripts(KTETokenPool& pool)
 
 void KTETokenList::BuildSquareRoots(KTETokenPool& pool)
 {
+    KTEDepthGuard guard;
+    if (guard.Exceeded())
+        return;
+    // Those within exponents first: "2^sqrt(x)" draws the radical over x in the exponent.
+    for (KTEToken* token : m_tokens) {
+        token->m_list.BuildSquareRoots(pool);
+        token->m_list2.BuildSquareRoots(pool);
+    }
     BuildScripts(TK_SQRT, pool);
 }
 
@@ -303,15 +326,17 @@ void KTETokenList::BracketOperandsAt(int i, bool separator, KTETokenPool& pool)
     }
     // Right operand.
     const int j = i + 1;
-    if (KindAt(j) == TK_OPEN) {
-        int close = FindClose(j);
+    const int group = KindAt(j) == TK_SUBTRACT ? j + 1 : j;
+    if (KindAt(group) == TK_OPEN && !IsScientificGroup(group)) {
+        int close = FindClose(group);
         if (close < 0) {
             Add(pool.Create(TK_CLOSE));
             close = GetCount() - 1;
         }
-        if (KindAt(close + 1) == TK_POWER) {
-            // The group keeps its own brackets: the power belongs to it.
-            InsertAt(close + 2, pool.Create(TK_CLOSE));
+        if (group > j || KindAt(close + 1) == TK_POWER) {
+            // The group keeps its own brackets: a minus before it ("x/-(x+1)", "1/-sqrt(x)")
+            // or a power after it belongs to it.
+            InsertAt(KindAt(close + 1) == TK_POWER ? close + 2 : close + 1, pool.Create(TK_CLOSE));
             InsertAt(j, pool.Create(TK_OPEN));
         } else {
             At(j)->SetText(CString());
@@ -321,10 +346,19 @@ void KTETokenList::BracketOperandsAt(int i, bool separator, KTETokenPool& pool)
         int end = j;
         if (KindAt(end) == TK_SUBTRACT)
             ++end;
-        while (IsOperandKind(KindAt(end), separator))
-            ++end;
-        InsertAt(end, pool.Create(TK_CLOSE));
-        InsertAt(j, pool.Create(TK_OPEN));
+        for (;;) {
+            if (IsOperandKind(KindAt(end), separator))
+                ++end;
+            else if (IsScientificGroup(end)) // "x/2.5E3x" is x over 2500x, as "1/2x" is 1 over 2x
+                end = FindClose(end) + 1;
+            else
+                break;
+        }
+        // A number in scientific form alone is the operand as it stands.
+        if (!IsScientificGroup(j) || end != FindClose(j) + 1) {
+            InsertAt(end, pool.Create(TK_CLOSE));
+            InsertAt(j, pool.Create(TK_OPEN));
+        }
     }
     // Left operand.
     const int k = i - 1;
@@ -339,8 +373,14 @@ void KTETokenList::BracketOperandsAt(int i, bool separator, KTETokenPool& pool)
         return;
     }
     int start = k;
-    while (IsOperandKind(KindAt(start), separator))
-        --start;
+    for (;;) {
+        if (IsOperandKind(KindAt(start), separator))
+            --start;
+        else if (KindAt(start) == TK_CLOSE && IsScientificGroup(FindOpen(start)))
+            start = FindOpen(start) - 1;
+        else
+            break;
+    }
     // A bracket group raised to a power is one numerator: "(x+1)^2/3". (Before a separator
     // the power stays alone: "[F]b,a" gives the limits of an evaluation between brackets.)
     if (!separator && start < k && KindAt(start + 1) == TK_POWER && KindAt(start) == TK_CLOSE &&

@@ -362,7 +362,7 @@ CString KTQuickEntry::TypedText() const
 
 KTQuickEntry::LinePlacement KTQuickEntry::SplitFunctions()
 {
-    LinePlacement placement = PlaceLines(TypedText());
+    LinePlacement placement = PlaceTypedLines();
     for (int i = 0; i < FunctionCount; ++i)
         m_data.Function(i).Data().m_equationText = placement.texts[static_cast<std::size_t>(i)];
     MarkChanged();
@@ -377,6 +377,7 @@ void KTQuickEntry::RebuildEdit(const std::vector<CString>& furtherLines)
     CString all = JoinTexts(texts);
     for (const CString& line : furtherLines)
         all += "\r\n" + line;
+    m_shownLines = SplitLines(all);
     QString joined = all.ToQString();
     joined.replace(Q("\r\n"), Q("\n"));
     {
@@ -423,7 +424,7 @@ void KTQuickEntry::OnOK()
         (!KTCheckRangeEdit("x", m_xMin, CString::FromQString(m_xMaxEdit->text().trimmed()), m_xMaxEdit) ||
          !KTCheckRangeEdit("y", m_yMin, CString::FromQString(m_yMaxEdit->text().trimmed()), m_yMaxEdit)))
         return;
-    if (!AgreeToLeaveOut(PlaceLines(TypedText())))
+    if (!AgreeToLeaveOut(PlaceTypedLines()))
         return;
     UpdateData(true);
     SplitFunctions();
@@ -518,7 +519,7 @@ void KTQuickEntry::UpdateMessage()
     // The caret's line read as the graph will read it: a line that cannot be drawn says why
     // here, while it is typed, and never in a box.
     m_messageLine = CaretLine();
-    const LinePlacement placement = PlaceLines(TypedText());
+    const LinePlacement placement = PlaceTypedLines();
     const std::size_t line = static_cast<std::size_t>(m_messageLine);
     const int slot = line < placement.functionOf.size() ? placement.functionOf[line] : -1;
     CString message;

@@ -65,12 +65,13 @@ public:
 
     /// Where the typed lines go: lines 1-10 to functions 1-10 as they stand, then each further
     /// line with text to the first function whose own line is blank, so that a function's pen
-    /// and flags stay with its line. Lower-cased; "\r\n", and a lone "\r" or "\n", end a line.
+    /// and flags stay with its line. Lower-cased (LowerCase), but for the lines that were not
+    /// edited; "\r\n", and a lone "\r" or "\n", end a line.
     struct LinePlacement
     {
         std::array<CString, FunctionCount> texts;
-        /// Every typed line, lower-cased, and the function (0-9) it goes to: -1 for a blank line
-        /// given up to a further line, and for a line left out.
+        /// Every typed line, lower-cased where it was edited, and the function (0-9) it goes
+        /// to: -1 for a blank line given up to a further line, and for a line left out.
         std::vector<CString> lines;
         std::vector<int> functionOf;
         /// The lines (0-based) with text that find no function: kept only if the user agrees.
@@ -130,7 +131,15 @@ public:
     void SetUpScrollBars();
 
     // ---- the rules, free of any window ------------------------------------------------------
-    static LinePlacement PlaceLines(const CString& text);
+    /// The lines of a text: "\r\n", and a lone "\r" or "\n", end a line.
+    static std::vector<CString> SplitLines(const CString& text);
+    /// `shown`: the lines as the edit was last written; a typed line equal to the one shown at
+    /// its place was not edited and keeps its text as it stands.
+    static LinePlacement PlaceLines(const CString& text, const std::vector<CString>& shown = {});
+    /// The text in lower case, so that "Y = Sin(X)" reads, but for the "E" of a number in
+    /// scientific form (a digit or point, "E", then a digit or a signed digit): "1E2" is a
+    /// hundred, where "1e2" is 1e^2 by the notation.
+    static CString LowerCase(const CString& text);
     /// The ten texts of PlaceLines.
     static std::array<CString, FunctionCount> SplitText(const CString& text);
     /// What the dialog says beside the preview while some line finds no function.
@@ -235,6 +244,8 @@ private:
     int CaretLine() const;
     /// The edit's text with the line ends of the texts ("\r\n").
     CString TypedText() const;
+    /// PlaceLines of the edit's text, with the lines it was last written with.
+    LinePlacement PlaceTypedLines() const { return PlaceLines(TypedText(), m_shownLines); }
     /// OK's question when lines find no function: true when the user lets them go.
     bool AgreeToLeaveOut(const LinePlacement& placement);
     void MarkChanged() { m_data.m_dirty = KTGraphData3::Dirty; }
@@ -303,4 +314,5 @@ private:
     KTDialogExpander m_expander;
     CString m_previewText;
     int m_previewSize = 0;
+    std::vector<CString> m_shownLines; ///< the edit's lines as RebuildEdit wrote them
 };

@@ -68,21 +68,44 @@ bool IsBlank(CString text)
 
 } // namespace
 
-KTQuickEntry::LinePlacement KTQuickEntry::PlaceLines(const CString& typed)
+CString KTQuickEntry::LowerCase(const CString& text)
 {
-    LinePlacement placement;
-    CString rest = typed;
-    rest.MakeLower();
+    const auto digit = [&text](int i) { return text.GetAt(i) >= '0' && text.GetAt(i) <= '9'; };
+    CString lower = text;
+    lower.MakeLower();
+    for (int i = 1; i + 1 < text.GetLength(); ++i) {
+        const char before = text.GetAt(i - 1);
+        const char after = text.GetAt(i + 1);
+        if (text.GetAt(i) == 'E' && (digit(i - 1) || before == '.') &&
+            (digit(i + 1) || ((after == '-' || after == '+') && digit(i + 2))))
+            lower.SetAt(i, 'E');
+    }
+    return lower;
+}
+
+std::vector<CString> KTQuickEntry::SplitLines(const CString& text)
+{
+    std::vector<CString> lines;
+    CString rest = text;
     // The edit ends its lines with "\r\n"; a pasted text may bring a lone "\r" or "\n".
     for (;;) {
         int breakLength = 0;
         const int p = LineBreak(rest, breakLength);
-        if (p < 0) {
-            placement.lines.push_back(rest);
-            break;
-        }
-        placement.lines.push_back(rest.Left(p));
+        lines.push_back(p < 0 ? rest : rest.Left(p));
+        if (p < 0)
+            return lines;
         rest = rest.Mid(p + breakLength);
+    }
+}
+
+KTQuickEntry::LinePlacement KTQuickEntry::PlaceLines(const CString& typed, const std::vector<CString>& shown)
+{
+    LinePlacement placement;
+    placement.lines = SplitLines(typed);
+    for (std::size_t line = 0; line < placement.lines.size(); ++line) {
+        CString& text = placement.lines[line];
+        if (line >= shown.size() || !(text == shown[line]))
+            text = LowerCase(text);
     }
     const int count = static_cast<int>(placement.lines.size());
     placement.functionOf.assign(placement.lines.size(), -1);

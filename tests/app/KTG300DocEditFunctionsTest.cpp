@@ -7,6 +7,7 @@
 #include "app/KTG300Doc.h"
 #include "app/KTG300View.h"
 #include "engine/KTFunction3.h"
+#include "foundation/KTSentinelValues.h"
 #include "graph/KTGraph3.h"
 #include "platform/KTDC.h"
 #include "platform/KTMessageBox.h"
@@ -150,6 +151,33 @@ TEST(KTG300DocEditFunctions, DialogOpensOnTheDocumentsData)
     EXPECT_EQ(FunctionText(document, 4), "r = 2");
     EXPECT_EQ(document.Graph().Data().m_options.m_axes.m_xMaxShowS.m_value, "5");
     EXPECT_TRUE(document.IsModified());
+}
+
+// A line nobody edited keeps its text as it stands, capitals and all; a typed one is lower-cased
+// but for the "E" of a number in scientific form: x/1E2 is x over a hundred, not x over e^2.
+TEST(KTG300DocEditFunctions, UneditedLinesKeepTheirTextAndTypedNumbersTheirExponent)
+{
+    KTG300Doc document;
+    document.OnNewDocument();
+    document.Graph().Data().Function(0).Data().m_equationText = "y=x/1E2";
+    document.Graph().Data().Function(1).Data().m_equationText = "Y = Sin(X)";
+    auto previous = KTQuickEntry::SetModalHook([&](KTQuickEntry& dialog) {
+        QPlainTextEdit* edit = dialog.EquationEdit();
+        edit->setTextCursor(QTextCursor(edit->document()->findBlockByNumber(2)));
+        QTest::keyClicks(edit, "Y=X/2.5E-3");
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        return dialog.result();
+    });
+    EXPECT_TRUE(document.EditFunctions());
+    KTQuickEntry::SetModalHook(previous);
+    EXPECT_EQ(FunctionText(document, 0), "y=x/1E2");
+    EXPECT_EQ(FunctionText(document, 1), "Y = Sin(X)");
+    EXPECT_EQ(FunctionText(document, 2), "y=x/2.5E-3");
+    for (const auto& [slot, value] : {std::pair{0, 0.02}, std::pair{2, 800.0}}) {
+        KTFunction3& f = document.Graph().Data().Function(slot);
+        f.Interpret();
+        EXPECT_NEAR(f.Evaluate(2.0, KTNoSecondValue).m_y, value, 1e-12 * value) << slot;
+    }
 }
 
 // Types the lines one after another, each Return making a new line, as the user types them.

@@ -148,7 +148,7 @@ TEST(KTFunction3Interpret, InterpretationTable)
          "Invalid combination of variables"},
         {"y = foo(x)", 5, "000000", -1, 1, -100000, 100000, Unbounded, Unbounded,
          "Can not interpret equation"},
-        {"y = x +", 5, "000000", 38, 1, -100000, 100000, Unbounded, Unbounded, "Can not interpret equation"},
+        {"y = x +", 5, "000000", -1, 1, -100000, 100000, Unbounded, Unbounded, "Can not interpret equation"},
         {"r = sin(r th)", 5, "100000", 38, 1, 0, 360, None, None, "Please rearrange equation to r = or th ="},
         // A domain on the dependent variable bounds the values; the range stays the form's own.
         {"x^2 + y^2 = 4; y > 0", 1, "000011", 38, 1, -100000, 100000, Unbounded, Unbounded, ""},

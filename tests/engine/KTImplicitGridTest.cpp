@@ -244,13 +244,16 @@ TEST(KTImplicitGrid, AGridAfterAnotherTracesAsAFirstOne)
 // A relation that holds everywhere (x^1 = x), relations whose rates of change nothing bounds
 // (traced without ranges, or with ranges that do not bound them) and one that is its rounding
 // alone in part of the view cost a few evaluations a lattice point, not a search of every
-// interval of the lattice for two crossings.
+// interval of the lattice for two crossings. One that swings faster than the lattice where it is
+// defined, and touches zero there without a change of sign (sin(x^(x^2)) y = y), is searched so
+// on every interval: its trace stops at its work budget, and goes whole without that search.
 TEST(KTImplicitGrid, EveryLatticePointCostsAFewEvaluations)
 {
     const struct
     {
         const char* postfix;
         bool bounded;
+        bool pairs = true; ///< intervals whose ends have one sign are searched for two crossings
     } rows[] = {{"x 1 ^ x -", true},
                 {"x 1 ^ x -", false},
                 {"x 2 ^ y 2 ^ + 4 -", false},
@@ -259,17 +262,29 @@ TEST(KTImplicitGrid, EveryLatticePointCostsAFewEvaluations)
                 {"x x ^ x -", true}, // ranges of x^x whose rates are unbounded
                 // x + 2x x^(4y) - x: where x^(4y) is below x's rounding, the difference is its
                 // rounding alone, and every range of it holds zero
-                {"x 2 x * x 4 y * ^ * + x -", true}};
+                {"x 2 x * x 4 y * ^ * + x -", true},
+                {"y x x 2 ^ ^ SIN * y -", true, false}};
     constexpr int columns = 400;
     constexpr int lines = 300;
+    constexpr long long points = (columns + 1LL) * (lines + 1);
     for (const auto& row : rows) {
         const KTEvaluationProgram program = Compiled(row.postfix);
         const KTImplicitGrid::Difference difference = [&program](double x, double y) {
             return program.Run({x, y, nullptr, 1.0});
         };
         KTImplicitGrid grid(-5, 5, -5, 5, columns, lines);
-        grid.Trace(difference, RowsOf(difference), row.bounded ? BoundOf(program) : nullptr);
-        EXPECT_LE(grid.Evaluations(), 4LL * (columns + 1) * (lines + 1)) << row.postfix << " " << row.bounded;
+        grid.SetPairSearch(row.pairs);
+        const bool traced =
+            grid.Trace(difference, RowsOf(difference), row.bounded ? BoundOf(program) : nullptr);
+        EXPECT_TRUE(traced) << row.postfix;
+        EXPECT_LE(grid.Evaluations(), 4 * points) << row.postfix << " " << row.bounded;
+        if (row.pairs)
+            continue;
+        // With the search, the sampler's budget stops it once its pace shows it far past it.
+        grid.SetPairSearch(true);
+        grid.SetWorkBudget(16 * points);
+        EXPECT_FALSE(grid.Trace(difference, RowsOf(difference), BoundOf(program))) << row.postfix;
+        EXPECT_TRUE(grid.OverWork()) << row.postfix;
     }
 }
 

@@ -138,6 +138,26 @@ TEST(TypedReading, TableTextsComputeTheirIndependentValues)
     KTLocale::ClearOverride();
 }
 
+// What is left of a malformed text is no equation: an empty bracket or exponent, a doubled
+// operator, a relation sign inside a bracket (typed or left open) are refused with the
+// interpretation's message, before anything is traced, and nothing is drawn.
+TEST(TypedReading, MalformedTextsAreRefusedAndDrawNothing)
+{
+    const char* const rows[] = {
+        "y+[x^^2=y", "[x=y",   "y=x^()", "y=(x=y",  "y+(x=y",  "x+(y=2", "y+[xsinx^^2m1=y", "y=x^^2",
+        "y=x**2",    "y=x//2", "y=()",   "y=sin()", "y=2^sin", "y=x+",   "y=x=y",           "y=(x>0)+1",
+    };
+    for (const char* text : rows) {
+        KTAxes axes;
+        KTFunction3 f(&axes);
+        kttest::InterpretText(f, text);
+        EXPECT_EQ(f.Status(), KTStatusError) << text;
+        EXPECT_EQ(f.Parts().GetMessage(), CString("Can not interpret equation")) << text;
+        EXPECT_FALSE(f.IsDrawable()) << text;
+        EXPECT_TRUE(f.TakePendingMessages().empty()) << text;
+    }
+}
+
 // The derivative rules of the evaluation program give the slope and the bend of every smooth
 // table text as the script finds them from the meaning, to 1e-12.
 TEST(TypedReading, TableTextsHaveTheirIndependentSlopesAndBends)

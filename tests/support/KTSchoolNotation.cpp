@@ -123,6 +123,9 @@ double Evaluator::Power(double a, double p)
 double Evaluator::Function(const std::string& name, double v)
 {
     const double a = v / m_factor;
+    if (IsTrig(name) && !(std::fabs(a) <= 1e6))
+        m_fragile = true; // an angle's last bits decide its sine there
+
     const auto awayFrom = [this](double d, double margin) {
         if (std::fabs(d) < margin)
             m_fragile = true;
@@ -228,19 +231,22 @@ struct Piece
 {
     std::string text;
     Level level = kAtom;
-    char first = 'l';      ///< 'd' digit or point, 'l' letter, '(' bracket, '|' bar, '-' minus
-    char last = 'l';       ///< 'd', 'l', ')' or '|'
-    bool open = false;     ///< ends in a run that takes what is written right after it
-    bool tight = false;    ///< a run of numbers, letters and powers without spaces
-    bool group = false;    ///< one bracket group when operands are taken (bars, functions, roots)
-    bool negTight = false; ///< a minus before a tight run
-    bool negGroup = false; ///< a minus before a typed bracket or a bar group
-    bool barsOnly = false; ///< a pair of bars
-    bool typed = false;    ///< a typed bracket group
+    char first = 'l';       ///< 'd' digit or point, 'l' letter, '(' bracket, '|' bar, '-' minus
+    char last = 'l';        ///< 'd', 'l', ')' or '|'
+    bool open = false;      ///< ends in a run that takes what is written right after it
+    bool tight = false;     ///< a run of numbers, letters and powers without spaces
+    bool group = false;     ///< one bracket group when operands are taken (bars, functions, roots)
+    bool negTight = false;  ///< a minus before a tight run
+    bool negGroup = false;  ///< a minus before a group: typed brackets, bars, a function, a number "1E2"
+    bool barsOnly = false;  ///< a pair of bars
+    bool typed = false;     ///< a typed bracket group
+    bool applied = false;   ///< a function applied to its argument ("sin(x)", "sqrt x", "abs(x)")
+    bool typedBase = false; ///< a power of a typed bracket group ("(x+1)^2")
     bool startsX = false;
     bool endsX = false;
     bool hasBars = false;
-    bool needsOperator = false; ///< a root with an index: an operator must stand before it
+    bool barAfterOperand = false; ///< a pair of bars stands right after an operand ("2|x|")
+    bool needsOperator = false;   ///< a root with an index: an operator must stand before it
 };
 
 class Typist
@@ -303,6 +309,7 @@ Piece Typist::Type(const Node& n)
         p.text = n.text;
         p.first = p.last = 'd';
         p.group = true; // the number is one operand
+        p.tight = true; // and runs on into a letter after it: "1/2.5E3x" is 1 over 2500x
         break;
     case Op::Add:
     case Op::Sub: p = Sum(n); break;
@@ -336,6 +343,7 @@ Piece Typist::Sum(const Node& n)
     p.startsX = a.startsX;
     p.endsX = b.endsX;
     p.hasBars = a.hasBars || b.hasBars;
+    p.barAfterOperand = a.barAfterOperand || b.barAfterOperand;
     return p;
 }
 
@@ -350,6 +358,14 @@ bool Typist::SideBySide(const Piece& a, const Piece& b)
         return false;
     if (a.last == '|' && b.first == '|')
         return false;
+    // No name may form across the join: "e" "x" "pi" typed "expi" reads exp.
+    const std::string tail = a.text.substr(a.text.size() - std::min<std::size_t>(a.text.size(), 4));
+    const std::string joined = tail + b.text.substr(0, 4);
+    for (const std::string name : {"exp", "sec", "cot", "sin", "cos", "tan", "abs", "ln", "pi", "sr", "log"})
+        for (std::size_t at = tail.size() + 1 >= name.size() ? tail.size() + 1 - name.size() : 0;
+             at < tail.size(); ++at)
+            if (joined.compare(at, name.size(), name) == 0)
+                return false;
     return !(a.endsX && b.startsX); // "xx" is a shorthand of its own
 }
 
@@ -373,6 +389,8 @@ Piece Typist::Product(const Node& n)
     p.startsX = a.startsX;
     p.endsX = b.endsX;
     p.hasBars = a.hasBars || b.hasBars;
+    p.barAfterOperand =
+        a.barAfterOperand || b.barAfterOperand || (b.first == '|' && joiner.find('*') == std::string::npos);
     p.needsOperator = a.needsOperator;
     return p;
 }
@@ -381,7 +399,8 @@ Piece Typist::Fraction(const Node& n)
 {
     const Piece a = AtLeast(Type(n.args[0]), kProduct);
     Piece b = Type(n.args[1]);
-    const bool bare = b.tight || b.group || b.negTight;
+    // "x/-(x+1)", "1/-sqrt(x)", "1/-|x|": a minus before a group leads a divisor too.
+    const bool bare = b.tight || b.group || b.negTight || b.negGroup;
     if (!bare)
         b = Bracket(b);
     Piece p;
@@ -393,6 +412,7 @@ Piece Typist::Fraction(const Node& n)
     p.startsX = a.startsX;
     p.endsX = b.endsX;
     p.hasBars = a.hasBars || b.hasBars;
+    p.barAfterOperand = a.barAfterOperand || b.barAfterOperand;
     p.needsOperator = a.needsOperator;
     return p;
 }
@@ -409,9 +429,10 @@ Piece Typist::Negation(const Node& n)
     p.last = inner.last;
     p.open = inner.open;
     p.negTight = inner.tight;
-    p.negGroup = inner.typed || inner.barsOnly;
+    p.negGroup = inner.typed || inner.barsOnly || inner.group;
     p.endsX = inner.endsX;
     p.hasBars = inner.hasBars;
+    p.barAfterOperand = inner.barAfterOperand;
     return p;
 }
 
@@ -436,9 +457,11 @@ Piece Typist::PowerOf(const Node& n)
         return p;
     }
     Piece exponent = Type(exponentNode);
-    const bool bare =
-        (exponent.tight || exponent.barsOnly || exponent.typed || exponent.negTight || exponent.negGroup) &&
-        Chance(70);
+    // "2^sin(x)", "e^-sqrt x": a function applied stands after "^" as it is.
+    // "2^(x+1)^2" is 2^((x+1)^2): a power of a typed group stands after "^" as it is too.
+    const bool bare = (exponent.tight || exponent.barsOnly || exponent.typed || exponent.negTight ||
+                       exponent.negGroup || exponent.applied || exponent.typedBase) &&
+                      Chance(70);
     if (!bare && !exponent.typed)
         exponent = Bracket(exponent);
     p.text = base.text + Spaced("^", 15) + exponent.text;
@@ -448,9 +471,11 @@ Piece Typist::PowerOf(const Node& n)
     p.open = !exponent.typed && !exponent.barsOnly;
     p.tight = base.tight;
     p.group = base.group;
+    p.typedBase = base.typed;
     p.startsX = base.startsX;
     p.endsX = p.open && exponent.endsX;
     p.hasBars = base.hasBars || exponent.hasBars;
+    p.barAfterOperand = base.barAfterOperand || exponent.barAfterOperand;
     return p;
 }
 
@@ -472,6 +497,8 @@ Piece Typist::Application(const Node& n)
     Piece p;
     p.first = 'l';
     p.hasBars = argument.hasBars;
+    p.barAfterOperand = argument.barAfterOperand;
+    p.applied = true;
     const bool bare = argument.tight && name != "sin-1" && Chance(40);
     if (bare) {
         // "sin x", "sin2x", "ln x^2": the run after the name is the argument.
@@ -495,9 +522,13 @@ Piece Typist::Bars(const Node& n)
     const Piece inner = Type(n.args[0]);
     Piece p;
     p.hasBars = true;
-    if (inner.hasBars || Chance(20)) {
+    p.barAfterOperand = inner.barAfterOperand;
+    // Bars nest ("||x|-|x-2||") where each inner pair follows an operator or a bracket: a bar
+    // right after an operand closes a pair.
+    if (inner.barAfterOperand || Chance(20)) {
         p.text = "abs(" + inner.text + ")";
         p.last = ')';
+        p.applied = true;
     } else {
         p.text = "|" + inner.text + "|";
         p.first = p.last = '|';
@@ -512,8 +543,10 @@ Piece Typist::Radical(const Node& n)
     const Piece inner = Type(n.args[0]);
     Piece p;
     p.hasBars = inner.hasBars;
+    p.barAfterOperand = inner.barAfterOperand;
     p.group = true;
     p.last = ')';
+    p.applied = n.op == Op::Sqrt || n.index == 2;
     if (n.op == Op::Root) {
         p.text = (n.index == 2 ? "" : std::to_string(n.index)) + "root(" + inner.text + ")";
         p.first = n.index == 2 ? 'l' : 'd';
@@ -579,7 +612,8 @@ Node Grammar::Leaf()
 
 Node Grammar::Exponent()
 {
-    switch (Pick(9)) {
+    static const char* const functions[] = {"sin", "cos", "atan", "abs", "gint", "sqrt"};
+    switch (Pick(11)) {
     case 0:
     case 1:
     case 2: return Num(Pick(2) ? "2" : "3");
@@ -588,7 +622,13 @@ Node Grammar::Exponent()
     case 5: return Make(Op::Div, {Num("1"), Num(Pick(2) ? "3" : "2")});
     case 6: return Make(Op::Div, {Num(Pick(2) ? "2" : "7"), Num("3")});
     case 7: return Make(Op::Mul, {Num("2"), Atom(Op::X)});
-    default: return Make(Op::Abs, {Atom(Op::X)});
+    case 8: return Make(Op::Abs, {Atom(Op::X)});
+    default: { // "2^sin(x)", "e^-sqrt x"
+        const std::string name = functions[Pick(std::size(functions))];
+        Node f = name == "sqrt" ? Make(Op::Sqrt, {Make(Op::Abs, {Atom(Op::X)})})
+                                : Make(Op::Function, {Atom(Op::X)}, name);
+        return Pick(3) == 0 ? Make(Op::Neg, {f}) : f;
+    }
     }
 }
 
@@ -666,7 +706,7 @@ Node Grammar::Pattern()
 {
     const Node x = Atom(Op::X);
     const auto power = [&](Node base) { return Make(Op::Pow, {std::move(base), Num(Pick(2) ? "2" : "3")}); };
-    switch (Pick(10)) {
+    switch (Pick(13)) {
     case 0: // (6/x^2)/3
         return Make(Op::Div, {Make(Op::Div, {SmallNumber(), power(x)}), SmallNumber()});
     case 1: // (x/3^2)/2
@@ -690,12 +730,30 @@ Node Grammar::Pattern()
         return Make(Op::Sqrt, {Make(Op::Abs, {Pick(2) ? x : Make(Op::Sub, {x, SmallNumber()})})});
     case 6: // pi x/2, cos(2pi x/4)
         return Make(Op::Mul, {Pick(2) ? Atom(Op::Pi) : x, Make(Op::Div, {x, SmallNumber()})});
-    case 7: // 2^2^(x), x^2^-x
+    case 7: // 2^2^(x), x^2^-x, 2^(x+1)^2
+        if (Pick(3) == 0)
+            return Make(Op::Pow,
+                        {Pick(2) ? Num("2") : x, Make(Op::Pow, {Make(Op::Add, {x, Num("1")}), Num("2")})});
         return Make(Op::Pow,
                     {Pick(2) ? Num("2") : x, Make(Op::Pow, {Num("2"), Pick(2) ? x : Make(Op::Neg, {x})})});
     case 8: { // x/1E2 with the scientific number sure
         static const char* const sci[] = {"1E2", "2.5E-3", "1E3", "1E6", "4E-2"};
         return Make(Op::Div, {Pick(2) ? x : power(x), Atom(Op::Sci, sci[Pick(5)])});
+    }
+    case 9: { // x/-(x+1), 1/-sqrt(x), 1/-|x|, x/-1E2
+        static const char* const sci[] = {"1E2", "2.5E-3", "4E1"};
+        const Node groups[] = {Make(Op::Add, {x, SmallNumber()}), Make(Op::Sqrt, {Make(Op::Abs, {x})}),
+                               Make(Op::Abs, {x}), Make(Op::Function, {x}, "sin"),
+                               Atom(Op::Sci, sci[Pick(3)])};
+        return Make(Op::Div, {Pick(2) ? x : power(x), Make(Op::Neg, {groups[Pick(std::size(groups))]})});
+    }
+    case 10: // ||x|-|x-2||
+        return Make(Op::Abs, {Make(Op::Sub, {Make(Op::Abs, {x}),
+                                             Make(Op::Abs, {Make(Op::Sub, {x, SmallNumber()})})})});
+    case 11: { // x/2.5E3x
+        static const char* const sci[] = {"2.5E3", "1E2", "4E-1"};
+        return Make(Op::Div, {Pick(2) ? x : SmallNumber(),
+                              Make(Op::Mul, {Atom(Op::Sci, sci[Pick(3)]), Pick(3) ? x : Atom(Op::Pi)})});
     }
     default: // odd roots: x^(7/3), x^(11/3)
         return Make(Op::Pow, {x, Make(Op::Div, {Num(Pick(2) ? "7" : "11"), Num("3")})});

@@ -22,9 +22,10 @@ struct SchoolText
 double AngleFactorOf(int angleSystem);
 
 /// Texts from a grammar of school notation: polynomials, fractions over fractions, powers in
-/// numerators and denominators, bars, roots, scientific numbers, spaces, unary minus, implicit
-/// products, nested functions and degrees, in the notations the program reads on purpose ("e",
-/// "x2", "x^2x", "sin2x"). The same seed gives the same texts on every platform.
+/// numerators and denominators, functions after "^", divisors led by a minus, nested bars, roots,
+/// scientific numbers (before letters too), spaces, unary minus, implicit products, nested
+/// functions and degrees, in the notations the program reads on purpose ("e", "x2", "x^2x",
+/// "sin2x"). The same seed gives the same texts on every platform.
 class SchoolNotation
 {
 public:

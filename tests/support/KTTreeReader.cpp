@@ -81,12 +81,12 @@ double Reader::Sum(const KTETokenList& list, int first)
     bool any = false;
     while (m_known && KindAt(list, i) != TK_ERROR) {
         double sign = 1.0;
-        const KTETokenKind kind = KindAt(list, i);
-        if (kind == TK_ADD || kind == TK_SUBTRACT) {
-            sign = kind == TK_SUBTRACT ? -1.0 : 1.0;
+        KTETokenKind kind = KindAt(list, i);
+        if (kind != TK_ADD && kind != TK_SUBTRACT && any)
+            return Unknown();                                                   // a term ends only at a sign
+        for (; kind == TK_ADD || kind == TK_SUBTRACT; kind = KindAt(list, i)) { // "3-+x" is 3 - x
+            sign *= kind == TK_SUBTRACT ? -1.0 : 1.0;
             ++i;
-        } else if (any) {
-            return Unknown(); // a term ends only at a sign
         }
         total = Finite(total + sign * Noted(Term(list, i)));
         any = true;
@@ -127,17 +127,14 @@ double Reader::Factor(const KTETokenList& list, int& i)
     const KTEToken* first = list.At(i);
     const bool negative = first && first->m_kind == TK_NUMBER && first->m_text.GetAt(0) == '-';
     const double base = Operand(list, i);
-    // Powers in a row each stand above the one before: x^2^3 reads x^(2^3).
-    double exponents[kDeepest];
-    int count = 0;
-    while (list.KindAt(i) == TK_POWER && count < kDeepest)
-        exponents[count++] = Sum(list.At(i++)->m_list, 0);
-    if (count == kDeepest)
-        return Unknown();
-    double exponent = count > 0 ? exponents[count - 1] : 1.0;
-    for (int k = count - 2; k >= 0; --k)
-        exponent = RealPower(exponents[k], exponent);
-    const double value = Noted(count > 0 ? RealPower(Noted(base), exponent) : base);
+    double value = base;
+    if (list.KindAt(i) == TK_POWER) {
+        value = Noted(RealPower(Noted(base), Sum(list.At(i++)->m_list, 0)));
+        // A power right after a power is drawn beside it, at its height: no reading of x^2^3,
+        // which stands as a tower, its exponent 2^3 a power of its own.
+        if (list.KindAt(i) == TK_POWER)
+            return Unknown();
+    }
     return negative ? -value : value;
 }
 

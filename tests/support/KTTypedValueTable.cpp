@@ -46,6 +46,34 @@ const SchoolText kSeenRows[] = {
     {"y=x^(7/3)", "pw(X,(N('7')/N('3')))", 1, "-6000"},
     {"y=x^(11/3)", "pw(X,(N('11')/N('3')))", 1, "-300"},
     {"y=(-8)^(1/3)", "pw((-N('8')),(N('1')/N('3')))", 1, "0"},
+    // a function right after "^" is the exponent with its argument
+    {"y=2^sin(x)", "pw(N('2'),sin(X))", 1, "1"},
+    {"y=e^ln(7)", "pw(E,ln(N('7')))", 1, "1"},
+    {"y=10^log(x)", "pw(N('10'),log(X))", 1, "3.5"},
+    {"y=e^sqrt(x)", "pw(E,sqrt_(X))", 1, "2"},
+    {"y=x^sin(x)", "pw(X,sin(X))", 1, "2"},
+    {"y=e^-sin(x)", "pw(E,(-sin(X)))", 1, "1"},
+    {"y=2^abs(x)", "pw(N('2'),abs(X))", 1, "-3"},
+    {"y=x^gint(x)", "pw(X,gint(X))", 1, "2.5"},
+    // a divisor led by a minus takes its group
+    {"y=x/-(x+1)", "(X/(-(X+N('1'))))", 1, "2"},
+    {"y=1/-sqrt(x)", "(N('1')/(-sqrt_(X)))", 1, "4"},
+    {"y=1/-|x|", "(N('1')/(-abs_(X)))", 1, "-4"},
+    {"y=2/-sin(x)", "(N('2')/(-sin(X)))", 1, "1"},
+    {"y=x/-1E2", "(X/(-N('1E2')))", 1, "3"},
+    {"y=x^2/-1E2", "(pw(X,N('2'))/(-N('1E2')))", 1, "3"},
+    // a power of a power is computed and shown as a tower
+    {"y=x^(2)^3", "pw(X,pw(N('2'),N('3')))", 1, "2"},
+    {"y=2^(x+1)^2", "pw(N('2'),pw((X+N('1')),N('2')))", 1, "1.5"},
+    {"y=x^(2)^(1/2)", "pw(X,pw(N('2'),(N('1')/N('2'))))", 1, "2"},
+    {"y=x2^3", "pw(X,pw(N('2'),N('3')))", 1, "1.5"},
+    // a number in scientific form runs on into a letter, as any number does
+    {"y=x/2.5E3x", "(X/(N('2.5E3')*X))", 1, "2"},
+    {"y=x^2.5E-1x", "pw(X,(N('2.5E-1')*X))", 1, "3"},
+    {"y=log2 1E1x", "(log((N('1E1')*X))/log(N('2')))", 1, "3"},
+    // bars after an operator open, after an operand close
+    {"y=||x|-|x-2||", "abs_((abs_(X)-abs_((X-N('2')))))", 1, "0.5"},
+    {"y=3-+x", "(N('3')-X)", 1, "2"},
     // the notations kept on purpose
     {"y=e^x", "pw(E,X)", 1, "1"},
     {"y=x2+3x", "(pw(X,N('2'))+(N('3')*X))", 1, "2"},

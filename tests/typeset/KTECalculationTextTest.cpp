@@ -140,6 +140,16 @@ const CalcRow GraphingRows[] = {
     {"y=2^2^(x)", "y=2^(2^(x))", nullptr},
     {"y=x^2^-x", "y=x^(2^(-x))", "y=x^(2^(-1*x))"},
     {"y=e^-(x/2)", "y=e^(-(((x)/2)))", "y=e^(-1*(((x)/2)))"},
+    // a function after "^", a power of a power and a divisor led by a minus each take their
+    // whole operand; a scientific number runs on into a letter; bars after an operator open
+    {"y=2^sin(x)", "y=2^((sin(x)))", nullptr},
+    {"y=x^(2)^3", "y=x^(2^3)", nullptr},
+    {"y=2^(x+1)^2", "y=2^((x+1)^2)", nullptr},
+    {"y=x/-(x+1)", "y=((x)/(-(x+1)))", "y=((x)/(-1*(x+1)))"},
+    {"y=x/-1E2", "y=((x)/(-(1*10^2)))", "y=((x)/(-1*(1*10^2)))"},
+    {"y=x/2.5E3x", "y=((x)/((2.5*10^3)*x))", nullptr},
+    {"y=2E3x/4", "y=(((2*10^3)*x)/4)", nullptr},
+    {"y=||x|-|x-2||", "y=(abs((abs(x))-(abs(x-2))))", "y=(abs((abs(x))-1*(abs(x-1*2))))"},
     // spaces: none beside an operator or inside a bracket; between operands, the product
     {"y=x ^ 2 - 1", "y=x^2-1", "y=x^2-1*1"},
     {"y=e^ (x/2)", "y=e^(((x)/2))", nullptr},

@@ -36,9 +36,25 @@ protected:
         return equation.GetExtent(&m_dc, options);
     }
 
+    /// The records of the text drawn at the origin, left and bottom aligned, on a transparent
+    /// background.
+    const KTDC& Drawn(const char* text)
+    {
+        m_recording.SetMapMode(MM_HIMETRIC);
+        m_recording.SetRecording(true);
+        m_recording.SetTextAlign(TA_LEFT | TA_BOTTOM);
+        m_recording.SetBkMode(TRANSPARENT);
+        m_recording.ClearRecords();
+        KTEEquation equation;
+        equation.SetText(text, m_options);
+        equation.Draw(&m_recording, 0, 0, m_options);
+        return m_recording;
+    }
+
     kttest::HalfEmMetrics m_metrics;
     KTEMetricsSource::Scope m_scope{m_metrics};
     KTDC m_dc{96, 96};
+    KTDC m_recording{96, 96};
     KTEOptions m_options{KTEPresetGraphing}; // font size 300: em 300, ascent 240, descent 60
 };
 
@@ -341,16 +357,8 @@ TEST_F(LayoutTest, NothingIsDrawnForAnEmptyEquationButAnOpaqueBox)
 // part 333; the bar above it spans 22 alone. Grouped from the right both bars would span 333.
 TEST_F(LayoutTest, ChainedDivisionStacksFromTheLeft)
 {
-    KTDC dc(96, 96);
-    dc.SetMapMode(MM_HIMETRIC);
-    dc.SetRecording(true);
-    dc.SetTextAlign(TA_LEFT | TA_BOTTOM);
-    dc.SetBkMode(TRANSPARENT);
     for (const char* text : {"x/22/333", "(x)/(22)/(333)"}) {
-        dc.ClearRecords();
-        KTEEquation equation;
-        equation.SetText(text, m_options);
-        equation.Draw(&dc, 0, 0, m_options);
+        const KTDC& dc = Drawn(text);
         std::vector<const KTDCRecord*> bars;
         for (const KTDCRecord& record : dc.GetRecords())
             if (record.kind == KTDCRecordKind::Line)
@@ -389,16 +397,8 @@ TEST_F(LayoutTest, NestedFractionBarsShowTheirGrouping)
         {"1/(1/x)", 150 + 150, 150, true}, {"x/222/22", 450 + 150, 450, true},
         {"x/22/333", 450, 300, true},      {"(x/2+1)/2", 600, 150, false},
     };
-    KTDC dc(96, 96);
-    dc.SetMapMode(MM_HIMETRIC);
-    dc.SetRecording(true);
-    dc.SetTextAlign(TA_LEFT | TA_BOTTOM);
-    dc.SetBkMode(TRANSPARENT);
     for (const auto& row : rows) {
-        dc.ClearRecords();
-        KTEEquation equation;
-        equation.SetText(row.text, m_options);
-        equation.Draw(&dc, 0, 0, m_options);
+        const KTDC& dc = Drawn(row.text);
         std::vector<std::pair<int, int>> bars;
         for (const KTDCRecord& record : dc.GetRecords())
             if (record.kind == KTDCRecordKind::Line)
@@ -413,7 +413,7 @@ TEST_F(LayoutTest, NestedFractionBarsShowTheirGrouping)
         if (row.centred) {
             EXPECT_EQ(bars[1].first - bars[0].first, bars[0].second - bars[1].second) << row.text;
         }
-        EXPECT_EQ(equation.GetExtent(&dc, m_options).width, row.main + 100) << row.text;
+        EXPECT_EQ(Extent(row.text, m_options).width, row.main + 100) << row.text;
     }
 }
 
@@ -457,5 +457,30 @@ TEST_F(LayoutTest, SubstitutedValuesDrawAsTypedNumbers)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.withName);
         EXPECT_EQ(records(row.withName, &negative), records(row.typed, nullptr));
+    }
+}
+
+// A power of a power is drawn as it is computed, x^(2^3): each exponent above its base, never
+// beside it at the base's exponent height. The chain gives, in drawing order, the base and the
+// exponents' first characters.
+TEST_F(LayoutTest, ChainedPowersStandEachAboveItsBase)
+{
+    const struct
+    {
+        const char* text;
+        std::vector<std::size_t> chain;
+    } rows[] = {
+        {"x^(2)^3", {0, 1, 2}}, {"2^(x+1)^2", {0, 2, 6}}, {"x^(2)^(1/2)", {0, 1, 3}},    {"x2^3", {0, 1, 2}},
+        {"2^2^x", {0, 1, 2}},   {"(x)^(2)^3", {1, 3, 4}}, {"x^(2)^(3)^4", {0, 1, 2, 3}},
+    };
+    for (const auto& row : rows) {
+        const std::vector<TextAt> texts = Texts(Drawn(row.text));
+        ASSERT_LT(row.chain.back(), texts.size()) << row.text;
+        for (std::size_t k = 1; k < row.chain.size(); ++k) {
+            const TextAt& base = texts[row.chain[k - 1]];
+            const TextAt& exponent = texts[row.chain[k]];
+            EXPECT_GT(exponent.point.y, base.point.y) << row.text << ": " << exponent.text.c_str();
+            EXPECT_GT(exponent.point.x, base.point.x) << row.text << ": " << exponent.text.c_str();
+        }
     }
 }

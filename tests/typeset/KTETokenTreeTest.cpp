@@ -142,6 +142,10 @@ TEST_F(TokenTreeTest, AbsoluteBarsPair)
         {"|x|", "TK_BRACKETS"},
         {"|a|b|c|", "TK_BRACKETS TK_VARIABLE TK_BRACKETS"},
         {"||x||", "TK_BRACKETS"},
+        // after an operator a bar opens, after an operand it closes
+        {"||x|-|x-2||", "TK_BRACKETS"},
+        {"|x|-|y|", "TK_BRACKETS TK_SUBTRACT TK_BRACKETS"},
+        {"|sin|x||", "TK_BRACKETS"},
     };
     for (const auto& row : rows) {
         const KTEOptions options(KTEPresetGraphing);
@@ -154,6 +158,11 @@ TEST_F(TokenTreeTest, AbsoluteBarsPair)
     KTETokenList bars = Make({TK_ABS, TK_ABS, TK_VARIABLE, TK_ABS, TK_ABS});
     bars.PairAbsBars();
     EXPECT_EQ(Kinds(bars), "TK_OPEN TK_OPEN TK_VARIABLE TK_CLOSE TK_CLOSE");
+    KTETokenList nested =
+        Make({TK_ABS, TK_ABS, TK_VARIABLE, TK_ABS, TK_SUBTRACT, TK_ABS, TK_VARIABLE, TK_ABS, TK_ABS});
+    nested.PairAbsBars();
+    EXPECT_EQ(Kinds(nested),
+              "TK_OPEN TK_OPEN TK_VARIABLE TK_CLOSE TK_SUBTRACT TK_OPEN TK_VARIABLE TK_CLOSE TK_CLOSE");
 }
 
 TEST_F(TokenTreeTest, VectorsFromLetters)

@@ -38,6 +38,10 @@ TEST(KTQuickEntryRules, SplitText)
         {"y = x^2", Make({"y = x^2"}), {}},
         {"y=x\r\nx^2+y^2=9", Make({"y=x", "x^2+y^2=9"}), {}},
         {"Y = Sin(X)\r\nR = 2TH", Make({"y = sin(x)", "r = 2th"}), {}},
+        // the "E" of a number in scientific form stays: a lower-case "e" is Euler's number
+        {"Y=X/1E2\r\nY=2.5E-3X+E^X\r\nY=1E+2-2.E3\r\nY=1e2+E2+2E",
+         Make({"y=x/1E2", "y=2.5E-3x+e^x", "y=1E+2-2.E3", "y=1e2+e2+2e"}),
+         {}},
         {"a\r\n\r\nb\r\n", Make({"a", "", "b", ""}), {}},
         {"a\nb\rc", Make({"a", "b", "c"}), {}},
         // Twelve lines with text: the graph holds ten, and no line is free for the last two.
@@ -61,6 +65,9 @@ TEST(KTQuickEntryRules, SplitText)
         EXPECT_EQ(placement.texts, row.expected) << row.typed;
         EXPECT_EQ(KTQuickEntry::SplitText(row.typed), row.expected) << row.typed;
         EXPECT_EQ(placement.leftOut, row.leftOut) << row.typed;
+        // Lines as they were shown, none edited, keep their texts as they stand.
+        const std::vector<CString> shown = KTQuickEntry::SplitLines(row.typed);
+        EXPECT_EQ(KTQuickEntry::PlaceLines(row.typed, shown).lines, shown) << row.typed;
         // Every line with text is in its function or left out, never both, never lost.
         ASSERT_EQ(placement.lines.size(), placement.functionOf.size());
         for (std::size_t line = 0; line < placement.lines.size(); ++line) {

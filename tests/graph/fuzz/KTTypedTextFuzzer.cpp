@@ -7,9 +7,7 @@
 // the preview draws (tests/support/KTTreeReader.h): where the tree reads as a function of x, the
 // evaluator must give its value at a few points, or the harness stops.
 //
-// Input: byte 0 holds the angle unit in bits 0-1 (3 lies outside the option's range), the
-// family flag in bit 2 and the family constant (a, b, c, d, m) in bits 3-5; the rest is the
-// texts, one a line.
+// The input is read as tests/graph/KTTypedGraph.h describes.
 //
 // Built only with -DKT_FUZZ=ON and clang; run from the build folder (new inputs go to corpus/,
 // the seeds stay as they are):
@@ -17,11 +15,10 @@
 //     tests/graph/typed_text_fuzzer -max_total_time=60 corpus/ ../tests/data/graph/typed/
 // Without KT_FUZZ the harness is built as typed_text_replay, which runs the seeds once.
 
+#include "graph/KTTypedGraph.h"
+
 #include "engine/KTFunction3.h"
 #include "foundation/KTSentinelValues.h"
-#include "graph/KTDerivativeFunction.h"
-#include "graph/KTGraph3.h"
-#include "graph/KTIntegralFunction.h"
 #include "platform/KTDC.h"
 #include "platform/KTLocale.h"
 #include "platform/KTMessageBox.h"
@@ -43,24 +40,10 @@
 
 namespace {
 
-constexpr int kFunctions = 4;
+constexpr int kFunctions = kttest::TypedInput::Functions;
 constexpr int kImageWidth = 480;
 constexpr int kImageHeight = 360;
 constexpr int kDotsPerInch = 96;
-
-std::vector<std::string> Lines(const std::uint8_t* data, std::size_t size)
-{
-    std::vector<std::string> lines(1);
-    for (std::size_t i = 0; i < size && lines.size() <= kFunctions + 1; ++i) {
-        if (data[i] == '\n')
-            lines.emplace_back();
-        else if (data[i] != 0) // a text never holds a NUL
-            lines.back() += static_cast<char>(data[i]);
-    }
-    if (lines.size() > kFunctions + 1)
-        lines.resize(kFunctions + 1);
-    return lines;
-}
 
 bool NoValue(double v)
 {
@@ -130,32 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    const std::uint8_t settings = data[0];
-    const std::vector<std::string> lines = Lines(data + 1, size - 1);
-
+    const kttest::TypedInput input = kttest::ReadTypedInput(data, size);
+    const std::vector<std::string>& lines = input.lines;
     KTGraph3 graph;
-    graph.Data().m_options.m_axes.m_angleSystem.m_value = settings & 3;
-    for (int slot = 0; slot < kFunctions && slot < static_cast<int>(lines.size()); ++slot)
-        graph.Data().Function(slot).Data().m_equationText = lines[static_cast<std::size_t>(slot)].c_str();
-    if (settings & 4) {
-        static const char* const constants[] = {"a", "b", "c", "d", "m"};
-        graph.SetConstantRange(constants[((settings >> 3) & 7) % 5], -2.0, 2.0, 1.0);
-        graph.Data().m_family = 1;
-    }
-    if (lines.size() > kFunctions) {
-        const CString typed = lines[kFunctions].c_str();
-        KTDerivativeFunction tangent;
-        tangent.m_function = 0;
-        tangent.m_xText = typed;
-        graph.AddDerivative(tangent, true);
-        KTIntegralFunction integral;
-        integral.m_first = 0;
-        integral.m_second = KTIntegralFunction::kXAxis;
-        integral.m_lowerText = "0";
-        integral.m_upperText = typed;
-        graph.AddIntegral(integral, true);
-    }
-    graph.SetDirty();
+    kttest::TypeInto(graph, input);
 
     QImage image(kImageWidth, kImageHeight, QImage::Format_RGB32);
     image.fill(0xFFFFFFFF);
@@ -176,6 +137,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)function.TakePendingMessages();
     }
     for (int slot = 0; slot < kFunctions && slot < static_cast<int>(lines.size()); ++slot)
-        CheckTwoPaths(lines[static_cast<std::size_t>(slot)], settings & 3);
+        CheckTwoPaths(lines[static_cast<std::size_t>(slot)], input.AngleSystem());
     return 0;
 }
