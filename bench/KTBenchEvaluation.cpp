@@ -5,7 +5,7 @@
 
 #include "KTCurveTestSupport.h"
 
-#include "engine/KTEvaluationProgram.h"
+#include "evaluation/KTEvaluationProgram.h"
 #include "engine/KTFunction3.h"
 #include "foundation/KTSentinelValues.h"
 #include "axes/KTAxes.h"

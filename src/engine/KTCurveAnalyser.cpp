@@ -1,11 +1,11 @@
 #include "engine/KTCurveAnalyser.h"
 
-#include "engine/ASRational.h"
+#include "algebra/ASRational.h"
 #include "engine/KTCurveRefiner.h"
 #include "engine/KTCurveValues.h"
 #include "engine/KTFunction3.h"
 #include "engine/KTPointPolisher.h"
-#include "engine/KTWideEvaluation.h"
+#include "evaluation/KTWideEvaluation.h"
 #include "foundation/KTSentinelValues.h"
 #include "axes/KTAxes.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/KTCurveValues.h"
 #include "engine/KTFunction3.h"
-#include "engine/KTImplicitThreads.h"
+#include "implicit/KTImplicitThreads.h"
 #include "foundation/KTBrushSelector.h"
 #include "foundation/KTLineEndPainter.h"
 #include "foundation/KTLogBrush.h"

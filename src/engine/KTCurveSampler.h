@@ -9,7 +9,7 @@
 
 #include "engine/KTFunction3.h"
 #include "engine/KTFunctionDomain.h"
-#include "engine/KTInterval.h"
+#include "evaluation/KTInterval.h"
 
 #include <algorithm>
 #include <functional>

@@ -6,10 +6,10 @@
 #include "engine/KTCurveValues.h"
 #include "engine/KTFunction3.h"
 #include "engine/KTImplicitAhead.h"
-#include "engine/KTImplicitGrid.h"
-#include "engine/KTImplicitIdentity.h"
-#include "engine/KTImplicitThreads.h"
-#include "engine/KTIntervalRules.h"
+#include "implicit/KTImplicitGrid.h"
+#include "implicit/KTImplicitIdentity.h"
+#include "implicit/KTImplicitThreads.h"
+#include "evaluation/KTIntervalRules.h"
 #include "axes/KTAxes.h"
 
 #include <algorithm>

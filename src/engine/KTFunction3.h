@@ -8,12 +8,12 @@
 // errors it would announce are kept as pending messages, which the view shows after the paint
 // (TakePendingMessages), once per change of the function's text.
 
-#include "engine/ASRelation.h"
-#include "engine/ASRestriction.h"
-#include "engine/ASTokenList.h"
+#include "algebra/ASRelation.h"
+#include "algebra/ASRestriction.h"
+#include "algebra/ASTokenList.h"
 #include "axes/KTCurvePointBuffer.h"
 #include "engine/KTEquationPartList.h"
-#include "engine/KTEvaluationProgram.h"
+#include "evaluation/KTEvaluationProgram.h"
 #include "engine/KTFunctionData3.h"
 #include "engine/KTFunctionDomain.h"
 #include "engine/KTPolarDirections.h"

@@ -6,7 +6,7 @@
 #include "engine/KTCurveSampler.h"
 #include "engine/KTFunction3.h"
 #include "engine/KTImplicitAhead.h"
-#include "engine/KTImplicitThreads.h"
+#include "implicit/KTImplicitThreads.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,9 +2,9 @@
 // plus-or-minus branches, the postfix lists and the domain, or an input error with its message.
 
 #include "axes/KTAxes.h"
-#include "engine/ASLimitException.h"
-#include "engine/ASNodePool.h"
-#include "engine/KTEntryErrorException.h"
+#include "algebra/ASLimitException.h"
+#include "algebra/ASNodePool.h"
+#include "algebra/KTEntryErrorException.h"
 #include "engine/KTCurveSampler.h"
 #include "engine/KTFunction3.h"
 

@@ -1,6 +1,6 @@
 #include "engine/KTFunctionData3.h"
 
-#include "engine/ASLimitException.h"
+#include "algebra/ASLimitException.h"
 #include "platform/KTArchive.h"
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 // for evaluation: the five token lists, the relation kind, the domain, the family-constant
 // ranges and the use flags, none of which is stored.
 
-#include "engine/ASTokenList.h"
+#include "algebra/ASTokenList.h"
 #include "engine/KTFunctionConstantRanges.h"
 #include "engine/KTFunctionDomain.h"
 #include "engine/KTOptionFunction3.h"

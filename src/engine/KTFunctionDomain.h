@@ -2,7 +2,7 @@
 // The plotted domain of one function and how each end of the curve is drawn. A plain value
 // record: interpretation fills it from the domain part, sampling and drawing read copies.
 
-#include "engine/ASTokenKind.h"
+#include "algebra/ASTokenKind.h"
 
 #include <cmath>
 

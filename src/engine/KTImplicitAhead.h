@@ -5,7 +5,7 @@
 // programs are the ones they were traced with (else it traces them itself).
 
 #include "engine/KTFunction3.h"
-#include "engine/KTImplicitPolylines.h"
+#include "implicit/KTImplicitPolylines.h"
 
 #include <cstring>
 

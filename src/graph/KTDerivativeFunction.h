@@ -2,7 +2,7 @@
 // One tangent line of a graph: a function, an x typed as text, and what calculating them gives
 // (the point, slope, intercept, the clipped ends of the line and two labels).
 
-#include "engine/KTSlopes.h"
+#include "evaluation/KTSlopes.h"
 #include "foundation/KTLogPen.h"
 #include "foundation/KTPoint.h"
 #include "platform/CString.h"

@@ -1,6 +1,6 @@
 #include "graph/KTRecordTags.h"
 
-#include "engine/KTExceptionBase.h"
+#include "foundation/KTExceptionBase.h"
 #include "platform/KTArchive.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // directly in postfix form ("x 2 ^ 4 -"), so that sampling, analysis and drawing are tested
 // without going through interpretation.
 
-#include "engine/ASTokenKind.h"
+#include "algebra/ASTokenKind.h"
 #include "engine/KTCurveRefiner.h"
 #include "engine/KTFunction3.h"
 #include "axes/KTAxes.h"

@@ -4,7 +4,7 @@
 
 #include "KTFunction3TestHelpers.h"
 
-#include "engine/ASNodePool.h"
+#include "algebra/ASNodePool.h"
 #include "foundation/KTSentinelValues.h"
 #include "platform/KTLocale.h"
 #include "support/KTTestSupport.h"

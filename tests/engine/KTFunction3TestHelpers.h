@@ -2,7 +2,7 @@
 // Shared set-up of the function tests: axes in a chosen angle system, postfix lists built by
 // hand, token lists printed for comparison.
 
-#include "engine/ASTokenList.h"
+#include "algebra/ASTokenList.h"
 #include "engine/KTFunction3.h"
 #include "axes/KTAxes.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/KTCurvePainter.h"
 #include "engine/KTFunction3.h"
-#include "engine/KTImplicitThreads.h"
+#include "implicit/KTImplicitThreads.h"
 #include "platform/KTDC.h"
 #include "support/KTTestSupport.h"
 

@@ -2,7 +2,7 @@
 #include "graph/KTDerivativeList.h"
 #include "graph/KTOptionDerivative.h"
 
-#include "engine/KTExceptionBase.h"
+#include "foundation/KTExceptionBase.h"
 #include "foundation/KTOptionStore.h"
 #include "platform/KTArchive.h"
 

@@ -2,7 +2,7 @@
 #include "graph/KTGAnnotationList.h"
 #include "graph/KTOptionsAnnotation.h"
 
-#include "engine/KTExceptionBase.h"
+#include "foundation/KTExceptionBase.h"
 #include "foundation/KTVariableSubstitutions.h"
 #include "axes/KTAxes.h"
 #include "platform/KTArchive.h"

@@ -5,7 +5,7 @@
 // drawn curve.
 
 #include "engine/KTFunction3.h"
-#include "engine/ASTokenList.h"
+#include "algebra/ASTokenList.h"
 #include "foundation/KTSentinelValues.h"
 #include "graph/KTGraph3.h"
 #include "platform/KTDC.h"

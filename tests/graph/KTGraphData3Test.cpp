@@ -1,6 +1,6 @@
 #include "graph/KTGraphData3.h"
 
-#include "engine/KTExceptionBase.h"
+#include "foundation/KTExceptionBase.h"
 #include "engine/KTFunction3.h"
 #include "axes/KTAxes.h"
 #include "platform/KTArchive.h"

@@ -2,7 +2,7 @@
 #include "graph/KTIntegralList.h"
 #include "graph/KTOptionIntegral.h"
 
-#include "engine/KTExceptionBase.h"
+#include "foundation/KTExceptionBase.h"
 #include "foundation/KTOptionStore.h"
 #include "platform/KTArchive.h"
 

@@ -1,6 +1,6 @@
 #include "graph/KTOptionGraph3.h"
 
-#include "engine/KTExceptionBase.h"
+#include "foundation/KTExceptionBase.h"
 #include "foundation/KTOptionStore.h"
 #include "axes/KTOptionPOI.h"
 #include "platform/KTArchive.h"

@@ -1,6 +1,6 @@
 #include "graph/KTOptionsAnnotation.h"
 
-#include "engine/KTExceptionBase.h"
+#include "foundation/KTExceptionBase.h"
 #include "foundation/KTOptionStore.h"
 #include "platform/KTArchive.h"
 
