@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+class CMainFrame;
 class KTG300View;
 
 #include <cstdint>
@@ -66,6 +67,16 @@ struct LegacyDocument
 std::vector<std::uint8_t> WriteLegacyFile(const LegacyDocument& document);
 
 QString ToQ(const std::filesystem::path& path);
+
+/// The example documents shipped with the program.
+std::filesystem::path ExamplesDir();
+
+/// Forgets the program's settings and the user's configuration file: the next application starts
+/// as at its first start.
+void ClearSettings();
+
+/// Marks every document of the main window unchanged, so that closing it asks nothing.
+void DiscardChanges(const CMainFrame& frame);
 
 /// A file of the bytes, replacing what was there.
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);

@@ -3,6 +3,7 @@
 
 #include "app/KTG300App.h"
 
+#include "KTAppTestSupport.h"
 #include "app/CChildFrame.h"
 #include "app/CMainFrame.h"
 #include "app/KTAboutDlg.h"
@@ -24,22 +25,16 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
-#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+using kttest::ClearSettings;
+
 namespace {
 
 const KTG300App::StartOptions kLocal{false, false, false};
-
-void ClearSettings()
-{
-    QSettings(QString::fromLatin1(KTG300App::RegistryKey), QString::fromLatin1(KTG300App::ProfileName))
-        .clear();
-    QFile::remove(QString::fromLocal8Bit(KTOptionStore::UserIniPath("Norwyn", "KTG300").c_str()));
-}
 
 QString DefaultConfigurationPath()
 {

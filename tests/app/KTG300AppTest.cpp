@@ -32,7 +32,6 @@
 #include <QUrl>
 #include <QDropEvent>
 #include <QScreen>
-#include <QSettings>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QMenuBar>
@@ -49,20 +48,13 @@
 #include <thread>
 #include <tuple>
 
+using kttest::ClearSettings;
 using kttest::Settle;
 using kttest::ToQ;
 
 namespace {
 
 const KTG300App::StartOptions kLocal{false, false};
-
-// Each test starts from an empty settings folder.
-void ClearSettings()
-{
-    QSettings(QString::fromLatin1(KTG300App::RegistryKey), QString::fromLatin1(KTG300App::ProfileName))
-        .clear();
-    QFile::remove(QString::fromLocal8Bit(KTOptionStore::UserIniPath("Norwyn", "KTG300").c_str()));
-}
 
 std::filesystem::path SaveSample(const kttest::TempDir& dir, const char* name, int variant)
 {
@@ -379,8 +371,7 @@ TEST(KTG300App, AnAnnotationStaysOnItsGraphPointWhenTheWindowChanges)
     ClearSettings();
     kttest::TempDir dir;
     const auto path = dir.File("parabola-and-line.kt3");
-    std::filesystem::copy_file(
-        kttest::DataDir().parent_path().parent_path() / "examples/parabola-and-line.kt3", path);
+    std::filesystem::copy_file(kttest::ExamplesDir() / "parabola-and-line.kt3", path);
     KTG300App app;
     ASSERT_TRUE(app.InitInstance({ToQ(path)}, kLocal));
     CMainFrame& frame = *app.GetMainWnd();

@@ -570,7 +570,7 @@ using kttest::PaintView;
 // and that place is the annotation's graph point: the stored box and anchor agree with it.
 TEST(KTG300Doc, ExamplesOpenAsTheProgramSavedThem)
 {
-    const std::filesystem::path examples = kttest::DataDir().parent_path().parent_path() / "examples";
+    const std::filesystem::path examples = kttest::ExamplesDir();
     int annotated = 0;
     for (const char* name : {"parabola-and-line.kt3", "trigonometry.kt3", "inequalities.kt3"}) {
         KTG300Doc document;
@@ -595,11 +595,6 @@ TEST(KTG300Doc, ExamplesOpenAsTheProgramSavedThem)
 }
 
 namespace {
-
-std::filesystem::path ExamplesDir()
-{
-    return kttest::DataDir().parent_path().parent_path() / "examples";
-}
 
 QImage Picture(KTG300View& view)
 {
@@ -629,7 +624,8 @@ TEST(KTG300Doc, FilesWithoutTheRangesStreamOpenAsBeforeAndKeepTheirContents)
     kttest::TempDir dir;
     for (const char* name : {"parabola-and-line.kt3", "trigonometry.kt3", "inequalities.kt3"}) {
         // The example's archive in a file of "Contents" alone, as the program wrote it before.
-        const KTCompoundFile::ReadResult before = KTCompoundFile::ReadContents(ToQ(ExamplesDir() / name));
+        const KTCompoundFile::ReadResult before =
+            KTCompoundFile::ReadContents(ToQ(kttest::ExamplesDir() / name));
         ASSERT_TRUE(before.ok) << name;
         const auto old = dir.File((std::string("old-") + name).c_str());
         WriteBytes(old, CompoundOf(before.contents));
@@ -658,7 +654,7 @@ TEST(KTG300Doc, FilesWithoutTheRangesStreamOpenAsBeforeAndKeepTheirContents)
 TEST(KTG300Doc, AFamilyAndItsConstantSurviveSaveAndReopen)
 {
     kttest::TempDir dir;
-    const auto example = ExamplesDir() / "trigonometry.kt3"; // y=a sin(b x) in slot 2
+    const auto example = kttest::ExamplesDir() / "trigonometry.kt3"; // y=a sin(b x) in slot 2
     const KTCompoundFile::ReadResult before = KTCompoundFile::ReadContents(ToQ(example));
     ASSERT_TRUE(before.ok);
     const auto path = dir.File("family.kt3");

@@ -35,7 +35,6 @@
 #include <QPushButton>
 #include <QCursor>
 #include <QScreen>
-#include <QSettings>
 #include <QTest>
 #include <QToolBar>
 
@@ -57,8 +56,7 @@ struct MainWindow
 {
     explicit MainWindow(const std::vector<const char*>& equations, QSize size = QSize(780, 580))
     {
-        QSettings(QString::fromLatin1(KTG300App::RegistryKey), QString::fromLatin1(KTG300App::ProfileName))
-            .clear();
+        kttest::ClearSettings();
         EXPECT_TRUE(app.InitInstance({}, kLocal));
         frame = app.GetMainWnd();
         frame->move(0, 0);
@@ -72,11 +70,7 @@ struct MainWindow
         View().repaint();
         QTest::qWait(50);
     }
-    ~MainWindow()
-    {
-        for (CChildFrame* each : frame->Children())
-            each->Document().SetModifiedFlag(false);
-    }
+    ~MainWindow() { kttest::DiscardChanges(*frame); }
 
     KTG300Doc& Document() { return child->Document(); }
     KTG300View& View() { return child->View(); }
@@ -854,7 +848,7 @@ TEST(KTG300ViewMouse, ADragFromATipPlacesTheBoxOfABoundNote)
 TEST(KTG300ViewMouse, AxesPropertiesClosedWithOkLeavesTheSavedDocumentAsItWas)
 {
     kttest::TempDir dir;
-    const auto examples = kttest::DataDir().parent_path().parent_path() / "examples";
+    const auto examples = kttest::ExamplesDir();
     const auto odd = [](KTOptionAxes2& axes) {
         for (KTOptionString* step : {&axes.m_xMinorS, &axes.m_yMinorS})
             step->SetValue("2");

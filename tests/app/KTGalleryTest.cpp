@@ -16,7 +16,6 @@
 #include "app/KTTipOfTheDayDlg.h"
 #include "app/KTTipWnd.h"
 #include "app/KTUpdateAvailableDlg.h"
-#include "foundation/KTOptionStore.h"
 #include "graph/KTGraph3.h"
 #include "ui/KTAnimationDlg.h"
 #include "ui/KTAnnotateEditDlg.h"
@@ -38,12 +37,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -146,9 +143,7 @@ class GalleryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QSettings(QString::fromLatin1(KTG300App::RegistryKey), QString::fromLatin1(KTG300App::ProfileName))
-            .clear();
-        QFile::remove(QString::fromLocal8Bit(KTOptionStore::UserIniPath("Norwyn", "KTG300").c_str()));
+        kttest::ClearSettings();
         ASSERT_TRUE(m_app.InitInstance({QStringLiteral(KT_EXAMPLES_DIR "/parabola-and-line.kt3")}, kLocal));
         m_frame = m_app.GetMainWnd();
         m_frame->resize(1000, 760);
