@@ -35,19 +35,13 @@
 
 #include <functional>
 
+using kttest::Type;
+
 namespace {
 
 constexpr double kHimetricPerPoint = 35.2777755;
 /// 12.5 points of a font are 12.5 * 2540 / 72 = 440.97 hundredths of a millimetre, kept whole.
 constexpr double kTwelveAndAHalfPoints = 440.0;
-
-void Type(QLineEdit* edit, const char* text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, QString::fromLatin1(text));
-}
 
 void TypeInCombo(QComboBox* combo, const char* text)
 {

@@ -5,8 +5,10 @@
 #include "graph/KTGraph3.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QTest>
 
 #include <functional>
 #include <initializer_list>
@@ -49,6 +51,15 @@ template <typename Dialog> int PressOk(Dialog& dialog)
 {
     dialog.OkButton()->click();
     return dialog.result();
+}
+
+/// Types the text key by key over what the edit holds, as a user replaces a field.
+inline void Type(QLineEdit* edit, const char* text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, QString::fromLatin1(text));
 }
 
 /// A graph whose user functions are the texts, interpreted.
