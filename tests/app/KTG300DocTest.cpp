@@ -11,6 +11,7 @@
 #include "platform/KTArchive.h"
 #include "platform/KTDC.h"
 #include "platform/KTMessageBox.h"
+#include "support/KTArchiveBytes.h"
 #include "support/KTTestSupport.h"
 #include "ui/KTFamilyDlg.h"
 #include "ui/KTParameterBar.h"
@@ -36,6 +37,8 @@ using kttest::ForeignFile;
 using kttest::ForeignFiles;
 using kttest::ToQ;
 using kttest::WriteBytes;
+using kttest::bytes::Join;
+using kttest::bytes::Str;
 
 namespace {
 
@@ -1188,48 +1191,11 @@ TEST(KTG300Doc, ADocumentOpensWithEveryFunctionUnderTheOtherLocalesSeparators)
         KTG300View viewAgain(again);
         viewAgain.resize(kExampleWidth, kExampleHeight);
         EXPECT_TRUE(Picture(viewAgain) == opened);
-        const std::uint8_t record[] = {16,
-                                       'K',
-                                       'T',
-                                       'T',
-                                       'e',
-                                       'x',
-                                       't',
-                                       'S',
-                                       'e',
-                                       'p',
-                                       'a',
-                                       'r',
-                                       'a',
-                                       't',
-                                       'o',
-                                       'r',
-                                       's',
-                                       1,
-                                       0,
-                                       static_cast<std::uint8_t>(opener.decimal),
-                                       static_cast<std::uint8_t>(opener.list),
-                                       static_cast<std::uint8_t>(opener.list == ';' ? ':' : ';'),
-                                       18,
-                                       '/',
-                                       'K',
-                                       'T',
-                                       'T',
-                                       'e',
-                                       'x',
-                                       't',
-                                       'S',
-                                       'e',
-                                       'p',
-                                       'a',
-                                       'r',
-                                       'a',
-                                       't',
-                                       'o',
-                                       'r',
-                                       's',
-                                       '/'};
-        EXPECT_EQ(file.separators, std::vector<std::uint8_t>(std::begin(record), std::end(record)));
+        const auto byte = [](char c) { return static_cast<std::uint8_t>(c); };
+        EXPECT_EQ(file.separators,
+                  Join({Str("KTTextSeparators"),
+                        {1, 0, byte(opener.decimal), byte(opener.list), byte(opener.list == ';' ? ':' : ';')},
+                        Str("/KTTextSeparators/")}));
     }
 }
 
