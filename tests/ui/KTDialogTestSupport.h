@@ -3,6 +3,7 @@
 // and lists of the dialogs that list a graph's functions.
 
 #include "graph/KTGraph3.h"
+#include "ui/KTFunctionDlg.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -29,6 +30,28 @@ public:
 
 private:
     typename Dialog::ModalHook m_previous;
+};
+
+/// Answers Function Properties with `answer` while it lives, counting its runs and noting the
+/// function number and equation each opened on.
+class PropertiesHook
+{
+public:
+    explicit PropertiesHook(std::function<int(KTFunctionDlg&)> answer)
+        : m_scope([this, answer = std::move(answer)](KTFunctionDlg& dialog) {
+              ++m_calls;
+              m_number = dialog.m_functionNumber;
+              m_shownEquation = CString::FromQString(dialog.EquationEdit()->text());
+              return answer(dialog);
+          })
+    {
+    }
+    int m_calls = 0;
+    int m_number = 0;
+    CString m_shownEquation;
+
+private:
+    HookScope<KTFunctionDlg> m_scope;
 };
 
 /// A new dialog, its members set by `prepare`, run modally with `answer` standing in for the user;
