@@ -225,6 +225,15 @@ void PaintView(KTG300View& view)
     view.OnDraw(dc);
 }
 
+QPoint ViewPixel(const KTG300View& view, double x, double y)
+{
+    CPoint logical = view.GetDocument().Graph().Axes().GraphToDevice(x, y, 0, 0);
+    KTDC dc(view.logicalDpiX(), view.logicalDpiY());
+    dc.SetMapMode(MM_HIMETRIC);
+    dc.LPtoDP(&logical);
+    return QPoint(logical.x, logical.y);
+}
+
 std::vector<ForeignFile> ForeignFiles()
 {
     QImage image(16, 12, QImage::Format_RGB32);

@@ -88,6 +88,9 @@ constexpr int kExampleHeight = 560;
 /// Paints the view once into a white image of its size, so that its axes are laid out.
 void PaintView(KTG300View& view);
 
+/// The view's device pixel of a graph point, by the last layout.
+QPoint ViewPixel(const KTG300View& view, double x, double y);
+
 struct ForeignFile
 {
     std::string name;

@@ -1,5 +1,6 @@
 #include "app/KTG300View.h"
 
+#include "KTAppTestSupport.h"
 #include "app/CMainFrame.h"
 #include "app/KTG300Doc.h"
 #include "app/KTTipWnd.h"
@@ -8,6 +9,7 @@
 #include "graph/KTGraph3.h"
 #include "platform/KTDC.h"
 #include "support/KTTestSupport.h"
+#include "ui/KTDialogTestSupport.h"
 #include "ui/KTAnimationDlg.h"
 #include "ui/KTAnnotateEditDlg.h"
 #include "ui/KTAxesDlg.h"
@@ -37,12 +39,7 @@
 
 namespace {
 
-template <typename Dialog> struct HookScope
-{
-    explicit HookScope(typename Dialog::ModalHook hook) : previous(Dialog::SetModalHook(std::move(hook))) {}
-    ~HookScope() { Dialog::SetModalHook(std::move(previous)); }
-    typename Dialog::ModalHook previous;
-};
+using kttest::HookScope;
 
 struct MenuHookScope
 {
@@ -95,11 +92,8 @@ struct Fixture
     // The device pixel of a graph point of the last layout.
     CPoint DeviceOf(double x, double y)
     {
-        CPoint logical = document.Graph().Axes().GraphToDevice(x, y, 0, 0);
-        KTDC dc(view->logicalDpiX(), view->logicalDpiY());
-        dc.SetMapMode(MM_HIMETRIC);
-        dc.LPtoDP(&logical);
-        return logical;
+        const QPoint pixel = kttest::ViewPixel(*view, x, y);
+        return CPoint(pixel.x(), pixel.y());
     }
 
     KTG300Doc document;

@@ -84,14 +84,7 @@ struct MainWindow
     }
 
     // Where a graph point lies in the main window.
-    QPoint At(double x, double y)
-    {
-        CPoint logical = Document().Graph().Axes().GraphToDevice(x, y, 0, 0);
-        KTDC dc(View().logicalDpiX(), View().logicalDpiY());
-        dc.SetMapMode(MM_HIMETRIC);
-        dc.LPtoDP(&logical);
-        return View().mapTo(frame, QPoint(logical.x, logical.y));
-    }
+    QPoint At(double x, double y) { return View().mapTo(frame, kttest::ViewPixel(View(), x, y)); }
 
     // The pointer moves there as a mouse moves it, with whatever buttons are held.
     void MoveTo(const QPoint& inFrame)

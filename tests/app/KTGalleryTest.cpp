@@ -32,6 +32,7 @@
 #include "KTAppTestSupport.h"
 #include "support/KTPictureChecks.h"
 #include "support/KTTestSupport.h"
+#include "ui/KTDialogTestSupport.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -55,18 +56,7 @@ namespace {
 const KTG300App::StartOptions kLocal{false, false, false};
 
 /// Answers the modal runs of a dialog of the controls library while it lives.
-template <typename Dialog> class ControlsHook
-{
-public:
-    explicit ControlsHook(std::function<int(Dialog&)> hook)
-        : m_previous(Dialog::SetModalHook(std::move(hook)))
-    {
-    }
-    ~ControlsHook() { Dialog::SetModalHook(std::move(m_previous)); }
-
-private:
-    typename Dialog::ModalHook m_previous;
-};
+template <typename Dialog> using ControlsHook = kttest::HookScope<Dialog>;
 
 /// Answers the modal runs of a dialog of the shell while it lives.
 template <typename Dialog> class ShellHook

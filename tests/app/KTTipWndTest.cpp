@@ -221,14 +221,7 @@ protected:
     }
 
     /// The view's pixel of a graph point of the last layout.
-    QPoint ViewPixel(double x, double y) const
-    {
-        CPoint logical = m_view->GetDocument().Graph().Axes().GraphToDevice(x, y, 0, 0);
-        KTDC dc(m_view->logicalDpiX(), m_view->logicalDpiY());
-        dc.SetMapMode(MM_HIMETRIC);
-        dc.LPtoDP(&logical);
-        return QPoint(logical.x, logical.y);
-    }
+    QPoint ViewPixel(double x, double y) const { return kttest::ViewPixel(*m_view, x, y); }
 
     /// Rests the mouse on the point and waits for the tip.
     bool HoverUntilShown(QPoint at)
