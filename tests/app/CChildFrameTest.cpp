@@ -22,7 +22,6 @@
 #include <QCursor>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -52,8 +51,7 @@ struct TwoDocuments
 {
     TwoDocuments()
     {
-        QSettings(QString::fromLatin1(KTG300App::RegistryKey), QString::fromLatin1(KTG300App::ProfileName))
-            .clear();
+        kttest::ClearSettings();
         first = SaveWithRect(dir, "first.kt3", 0, CRect(40, 30, 740, 560));
         second = SaveWithRect(dir, "second.kt3", 2, CRect(10, 10, 610, 470));
         EXPECT_TRUE(app.InitInstance({ToQ(first)}, kLocal));
@@ -309,6 +307,5 @@ TEST(CChildFrame, TheMainWindowShowsTheActiveDocumentsModifiedMarkerAfterEveryWi
     // Close would ask to save exactly the document that shows the marker ("first.kt3" was
     // saved as "fourth.kt3").
     EXPECT_EQ(w.Modified(), "fourth.kt3");
-    for (CChildFrame* child : w.frame->Children())
-        child->Document().SetModifiedFlag(false);
+    kttest::DiscardChanges(*w.frame);
 }

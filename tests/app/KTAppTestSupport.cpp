@@ -1,8 +1,12 @@
 #include "KTAppTestSupport.h"
 
+#include "app/CChildFrame.h"
+#include "app/CMainFrame.h"
+#include "app/KTG300App.h"
 #include "app/KTG300View.h"
 #include "app/KTLegacyFileReader.h"
 #include "engine/KTFunction3.h"
+#include "foundation/KTOptionStore.h"
 #include "graph/KTGraph3.h"
 #include "platform/KTDC.h"
 #include "support/KTTestSupport.h"
@@ -11,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSettings>
 
 #include <cstdlib>
 #include <cstring>
@@ -189,6 +194,24 @@ QString ToQ(const std::filesystem::path& path)
     return QString::fromStdString(path.string());
 }
 
+std::filesystem::path ExamplesDir()
+{
+    return DataDir().parent_path().parent_path() / "examples";
+}
+
+void ClearSettings()
+{
+    QSettings(QString::fromLatin1(KTG300App::RegistryKey), QString::fromLatin1(KTG300App::ProfileName))
+        .clear();
+    QFile::remove(QString::fromLocal8Bit(KTOptionStore::UserIniPath("Norwyn", "KTG300").c_str()));
+}
+
+void DiscardChanges(const CMainFrame& frame)
+{
+    for (CChildFrame* child : frame.Children())
+        child->Document().SetModifiedFlag(false);
+}
+
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
 {
     WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
@@ -200,6 +223,15 @@ void PaintView(KTG300View& view)
     image.fill(Qt::white);
     KTDC dc(&image);
     view.OnDraw(dc);
+}
+
+QPoint ViewPixel(const KTG300View& view, double x, double y)
+{
+    CPoint logical = view.GetDocument().Graph().Axes().GraphToDevice(x, y, 0, 0);
+    KTDC dc(view.logicalDpiX(), view.logicalDpiY());
+    dc.SetMapMode(MM_HIMETRIC);
+    dc.LPtoDP(&logical);
+    return QPoint(logical.x, logical.y);
 }
 
 std::vector<ForeignFile> ForeignFiles()

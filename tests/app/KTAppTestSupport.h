@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+class CMainFrame;
 class KTG300View;
 
 #include <cstdint>
@@ -67,6 +68,16 @@ std::vector<std::uint8_t> WriteLegacyFile(const LegacyDocument& document);
 
 QString ToQ(const std::filesystem::path& path);
 
+/// The example documents shipped with the program.
+std::filesystem::path ExamplesDir();
+
+/// Forgets the program's settings and the user's configuration file: the next application starts
+/// as at its first start.
+void ClearSettings();
+
+/// Marks every document of the main window unchanged, so that closing it asks nothing.
+void DiscardChanges(const CMainFrame& frame);
+
 /// A file of the bytes, replacing what was there.
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
@@ -76,6 +87,9 @@ constexpr int kExampleHeight = 560;
 
 /// Paints the view once into a white image of its size, so that its axes are laid out.
 void PaintView(KTG300View& view);
+
+/// The view's device pixel of a graph point, by the last layout.
+QPoint ViewPixel(const KTG300View& view, double x, double y);
 
 struct ForeignFile
 {

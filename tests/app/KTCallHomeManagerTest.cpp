@@ -13,6 +13,7 @@
 #include "foundation/KTOptionStore.h"
 #include "support/KTPictureChecks.h"
 #include "support/KTTestSupport.h"
+#include "support/KTUrlCatcher.h"
 #include "ui/KTIconButton.h"
 #include "ui/KTLinkStatic.h"
 #include "ui/KTResources.h"
@@ -543,16 +544,6 @@ TEST(KTCallHomeManager, ToggleSwitchesTheCheckAndStartsItWhenDue)
     EXPECT_FALSE(storeless.m_checkForUpdates) << "nothing without a settings store";
 }
 
-// Stands in for the desktop's web browser.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
 TEST(KTVersionRecord, OnlyWebAddressesAreWebPages)
 {
     const struct
@@ -606,10 +597,7 @@ TEST(KTVersionRecord, OnlyWebAddressesAreWebPages)
 
 TEST(KTUpdateAvailableDlg, ButtonsOpenWebPagesOnlyAndSayWhenAnAddressIsNone)
 {
-    UrlCatcher catcher;
-    const char* schemes[] = {"http", "https", "file", "ftp", "javascript", "mailto"};
-    for (const char* scheme : schemes)
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
+    KTUrlCatcher catcher({"http", "https", "file", "ftp", "javascript", "mailto"});
     const struct
     {
         const char* download;
@@ -650,8 +638,6 @@ TEST(KTUpdateAvailableDlg, ButtonsOpenWebPagesOnlyAndSayWhenAnAddressIsNone)
             }
         }
     }
-    for (const char* scheme : schemes)
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 
     // What the notice says: the address as the file has it, cut short and with nothing
     // unprintable, never read as markup.
@@ -678,8 +664,7 @@ TEST(KTUpdateAvailableDlg, ButtonsOpenWebPagesOnlyAndSayWhenAnAddressIsNone)
 
 TEST(KTFirstRunDlg, SignUpButtonsOpenTheBrowserDialogOnTheMiniPages)
 {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    const KTUrlCatcher catcher({"https"});
     std::vector<CString> opened;
     HookScope<KTBrowserDlg> browser([&](KTBrowserDlg& dialog) {
         opened.push_back(dialog.m_address);
@@ -709,7 +694,6 @@ TEST(KTFirstRunDlg, SignUpButtonsOpenTheBrowserDialogOnTheMiniPages)
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0], "https://www.norwyn.com/newslettermini.php");
     EXPECT_EQ(opened[1], "https://www.norwyn.com/emailtutesmini.php");
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     // The pages are not on this computer: the user's browser gets them.
     EXPECT_EQ(catcher.urls.size(), 2);
 }
@@ -742,8 +726,6 @@ TEST(KTFirstRunDlg, SignUpCaptionsShowWholeBesideTheirPictures)
         EXPECT_TRUE(dialog.rect().contains(button->geometry())) << caption.toStdString();
     }
 }
-
-#include "KTCallHomeManagerTest.moc"
 
 namespace {
 

@@ -154,11 +154,8 @@ struct SavedDocument
 
     CPoint DeviceOf(double x, double y)
     {
-        CPoint logical = document.Graph().Axes().GraphToDevice(x, y, 0, 0);
-        KTDC dc(view->logicalDpiX(), view->logicalDpiY());
-        dc.SetMapMode(MM_HIMETRIC);
-        dc.LPtoDP(&logical);
-        return logical;
+        const QPoint pixel = kttest::ViewPixel(*view, x, y);
+        return CPoint(pixel.x(), pixel.y());
     }
 
     kttest::TempDir dir;

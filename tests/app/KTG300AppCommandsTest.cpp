@@ -3,6 +3,7 @@
 
 #include "app/KTG300App.h"
 
+#include "KTAppTestSupport.h"
 #include "app/CChildFrame.h"
 #include "app/CMainFrame.h"
 #include "app/KTAboutDlg.h"
@@ -12,6 +13,7 @@
 #include "foundation/KTOptionStore.h"
 #include "platform/KTMessageBox.h"
 #include "support/KTTestSupport.h"
+#include "support/KTUrlCatcher.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,22 +26,16 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
-#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+using kttest::ClearSettings;
+
 namespace {
 
 const KTG300App::StartOptions kLocal{false, false, false};
-
-void ClearSettings()
-{
-    QSettings(QString::fromLatin1(KTG300App::RegistryKey), QString::fromLatin1(KTG300App::ProfileName))
-        .clear();
-    QFile::remove(QString::fromLocal8Bit(KTOptionStore::UserIniPath("Norwyn", "KTG300").c_str()));
-}
 
 QString DefaultConfigurationPath()
 {
@@ -47,15 +43,6 @@ QString DefaultConfigurationPath()
     KTG300App::DefaultConfigurationStore(store);
     return store.GetPath().ToQString();
 }
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 } // namespace
 
@@ -112,12 +99,10 @@ TEST(KTG300AppCommands, MissingHelpDocumentsAreReported)
 
 TEST(KTG300AppCommands, SignUpPagesOpenOnTheMakersSite)
 {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    const KTUrlCatcher catcher({"https"});
     KTG300App app;
     app.OnNewsletter();
     app.OnEmailTutorials();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     ASSERT_EQ(catcher.urls.size(), 2);
     EXPECT_EQ(catcher.urls[0].toString(), QStringLiteral("https://www.norwyn.com/newsletter.php"));
     EXPECT_EQ(catcher.urls[1].toString(), QStringLiteral("https://www.norwyn.com/emailtutes.php"));
@@ -304,5 +289,3 @@ TEST(KTG300AppCommands, CloseAndUpdateAsksToSaveAModifiedDocument)
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_TRUE(app.GetMainWnd()->isVisible()) << "cancel keeps the program running";
 }
-
-#include "KTG300AppCommandsTest.moc"

@@ -32,7 +32,6 @@
 #include <QUrl>
 #include <QDropEvent>
 #include <QScreen>
-#include <QSettings>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QMenuBar>
@@ -49,20 +48,13 @@
 #include <thread>
 #include <tuple>
 
+using kttest::ClearSettings;
 using kttest::Settle;
 using kttest::ToQ;
 
 namespace {
 
 const KTG300App::StartOptions kLocal{false, false};
-
-// Each test starts from an empty settings folder.
-void ClearSettings()
-{
-    QSettings(QString::fromLatin1(KTG300App::RegistryKey), QString::fromLatin1(KTG300App::ProfileName))
-        .clear();
-    QFile::remove(QString::fromLocal8Bit(KTOptionStore::UserIniPath("Norwyn", "KTG300").c_str()));
-}
 
 std::filesystem::path SaveSample(const kttest::TempDir& dir, const char* name, int variant)
 {
@@ -379,8 +371,7 @@ TEST(KTG300App, AnAnnotationStaysOnItsGraphPointWhenTheWindowChanges)
     ClearSettings();
     kttest::TempDir dir;
     const auto path = dir.File("parabola-and-line.kt3");
-    std::filesystem::copy_file(
-        kttest::DataDir().parent_path().parent_path() / "examples/parabola-and-line.kt3", path);
+    std::filesystem::copy_file(kttest::ExamplesDir() / "parabola-and-line.kt3", path);
     KTG300App app;
     ASSERT_TRUE(app.InitInstance({ToQ(path)}, kLocal));
     CMainFrame& frame = *app.GetMainWnd();
@@ -654,6 +645,29 @@ TEST(KTG300App, MenusOfLaterWorkAreDisabledNotFaked)
         EXPECT_FALSE(frame.Action(id)->isEnabled()) << id;
 }
 
+namespace {
+
+/// A second start handing the paths over, from a thread of its own while this one delivers the
+/// events; true when a running program took them.
+bool HandOver(const QStringList& paths)
+{
+    std::atomic<bool> done{false};
+    bool sent = false;
+    std::thread start([&] {
+        sent = KTInstanceChannel::SendToRunningInstance(paths, 3000);
+        done = true;
+    });
+    while (!done) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    start.join();
+    Settle();
+    return sent;
+}
+
+} // namespace
+
 TEST(KTInstanceChannel, ASecondStartHandsItsDocumentsToTheFirst)
 {
     KTInstanceChannel channel;
@@ -661,16 +675,7 @@ TEST(KTInstanceChannel, ASecondStartHandsItsDocumentsToTheFirst)
     QStringList received;
     QObject::connect(&channel, &KTInstanceChannel::openRequested,
                      [&](const QStringList& paths) { received = paths; });
-    bool sent = false;
-    std::thread second([&] {
-        sent = KTInstanceChannel::SendToRunningInstance({"/tmp/one.kt3", "/tmp/two words.kt3"}, 3000);
-    });
-    for (int i = 0; i < 300 && received.isEmpty(); ++i) {
-        QApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    second.join();
-    EXPECT_TRUE(sent);
+    EXPECT_TRUE(HandOver({"/tmp/one.kt3", "/tmp/two words.kt3"}));
     EXPECT_EQ(received, (QStringList{"/tmp/one.kt3", "/tmp/two words.kt3"}));
 }
 
@@ -685,28 +690,12 @@ TEST(KTG300App, ADocumentAskedForWhileADialogIsOpenOpensWhenItCloses)
     CMainFrame& frame = *app.GetMainWnd();
     Settle();
     ASSERT_EQ(frame.Children().size(), 1);
-    // A second start asks for documents, as opening them from the desktop does.
-    auto secondStart = [&](const QStringList& paths) {
-        bool sent = false;
-        std::atomic<bool> done{false};
-        std::thread start([&] {
-            sent = KTInstanceChannel::SendToRunningInstance(paths, 3000);
-            done = true;
-        });
-        while (!done) {
-            QApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        start.join();
-        Settle();
-        return sent;
-    };
 
     QDialog dialog(&frame);
     dialog.setModal(true);
     dialog.show();
     ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
-    ASSERT_TRUE(secondStart({ToQ(first), ToQ(second)}));
+    ASSERT_TRUE(HandOver({ToQ(first), ToQ(second)}));
     QTest::qWait(300);
     EXPECT_EQ(frame.Children().size(), 1); // nothing opens behind the dialog
     EXPECT_EQ(app.PendingDocuments(), (QStringList{ToQ(first), ToQ(second)}));
@@ -722,7 +711,7 @@ TEST(KTG300App, ADocumentAskedForWhileADialogIsOpenOpensWhenItCloses)
 
     // With no dialog open a request opens at once.
     const auto third = SaveSample(dir, "third.kt3", 1);
-    ASSERT_TRUE(secondStart({ToQ(third)}));
+    ASSERT_TRUE(HandOver({ToQ(third)}));
     EXPECT_EQ(frame.Children().size(), 4);
 }
 
@@ -766,24 +755,9 @@ TEST(KTInstanceChannel, TheSocketIsTheUsersAndOnlyOneProgramListens)
             received = paths;
             ++requests;
         });
-        auto handOver = [&](const QStringList& paths) {
-            std::atomic<bool> done{false};
-            bool sent = false;
-            std::thread start([&] {
-                sent = KTInstanceChannel::SendToRunningInstance(paths, 3000);
-                done = true;
-            });
-            while (!done) {
-                QApplication::processEvents();
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            start.join();
-            QApplication::processEvents();
-            return sent;
-        };
-        EXPECT_FALSE(handOver(QStringList(1100, QString(1000, QLatin1Char('a')))));
+        EXPECT_FALSE(HandOver(QStringList(1100, QString(1000, QLatin1Char('a')))));
         EXPECT_EQ(requests, 0);
-        EXPECT_TRUE(handOver({QStringLiteral("/tmp/\u00e9t\u00e9.kt3")}));
+        EXPECT_TRUE(HandOver({QStringLiteral("/tmp/\u00e9t\u00e9.kt3")}));
         EXPECT_EQ(requests, 1);
         EXPECT_EQ(received, QStringList{QStringLiteral("/tmp/\u00e9t\u00e9.kt3")});
     }

@@ -5,34 +5,16 @@
 #include "app/KTG300View.h"
 #include "engine/KTFunction3.h"
 #include "graph/KTGraph3.h"
+#include "ui/KTDialogTestSupport.h"
 #include "ui/KTFunctionDlg.h"
 
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
 
-#include <functional>
+using kttest::PropertiesHook;
 
 namespace {
-
-class PropertiesHook
-{
-public:
-    explicit PropertiesHook(std::function<int(KTFunctionDlg&)> answer)
-    {
-        m_previous = KTFunctionDlg::SetModalHook([this, answer](KTFunctionDlg& dialog) {
-            ++m_calls;
-            m_number = dialog.m_functionNumber;
-            return answer(dialog);
-        });
-    }
-    ~PropertiesHook() { KTFunctionDlg::SetModalHook(m_previous); }
-    int m_calls = 0;
-    int m_number = 0;
-
-private:
-    KTFunctionDlg::ModalHook m_previous;
-};
 
 CString FunctionText(const KTG300Doc& document, int slot)
 {

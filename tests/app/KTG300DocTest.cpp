@@ -11,6 +11,7 @@
 #include "platform/KTArchive.h"
 #include "platform/KTDC.h"
 #include "platform/KTMessageBox.h"
+#include "support/KTArchiveBytes.h"
 #include "support/KTTestSupport.h"
 #include "ui/KTFamilyDlg.h"
 #include "ui/KTParameterBar.h"
@@ -36,6 +37,8 @@ using kttest::ForeignFile;
 using kttest::ForeignFiles;
 using kttest::ToQ;
 using kttest::WriteBytes;
+using kttest::bytes::Join;
+using kttest::bytes::Str;
 
 namespace {
 
@@ -570,7 +573,7 @@ using kttest::PaintView;
 // and that place is the annotation's graph point: the stored box and anchor agree with it.
 TEST(KTG300Doc, ExamplesOpenAsTheProgramSavedThem)
 {
-    const std::filesystem::path examples = kttest::DataDir().parent_path().parent_path() / "examples";
+    const std::filesystem::path examples = kttest::ExamplesDir();
     int annotated = 0;
     for (const char* name : {"parabola-and-line.kt3", "trigonometry.kt3", "inequalities.kt3"}) {
         KTG300Doc document;
@@ -595,11 +598,6 @@ TEST(KTG300Doc, ExamplesOpenAsTheProgramSavedThem)
 }
 
 namespace {
-
-std::filesystem::path ExamplesDir()
-{
-    return kttest::DataDir().parent_path().parent_path() / "examples";
-}
 
 QImage Picture(KTG300View& view)
 {
@@ -629,7 +627,8 @@ TEST(KTG300Doc, FilesWithoutTheRangesStreamOpenAsBeforeAndKeepTheirContents)
     kttest::TempDir dir;
     for (const char* name : {"parabola-and-line.kt3", "trigonometry.kt3", "inequalities.kt3"}) {
         // The example's archive in a file of "Contents" alone, as the program wrote it before.
-        const KTCompoundFile::ReadResult before = KTCompoundFile::ReadContents(ToQ(ExamplesDir() / name));
+        const KTCompoundFile::ReadResult before =
+            KTCompoundFile::ReadContents(ToQ(kttest::ExamplesDir() / name));
         ASSERT_TRUE(before.ok) << name;
         const auto old = dir.File((std::string("old-") + name).c_str());
         WriteBytes(old, CompoundOf(before.contents));
@@ -658,7 +657,7 @@ TEST(KTG300Doc, FilesWithoutTheRangesStreamOpenAsBeforeAndKeepTheirContents)
 TEST(KTG300Doc, AFamilyAndItsConstantSurviveSaveAndReopen)
 {
     kttest::TempDir dir;
-    const auto example = ExamplesDir() / "trigonometry.kt3"; // y=a sin(b x) in slot 2
+    const auto example = kttest::ExamplesDir() / "trigonometry.kt3"; // y=a sin(b x) in slot 2
     const KTCompoundFile::ReadResult before = KTCompoundFile::ReadContents(ToQ(example));
     ASSERT_TRUE(before.ok);
     const auto path = dir.File("family.kt3");
@@ -1192,48 +1191,11 @@ TEST(KTG300Doc, ADocumentOpensWithEveryFunctionUnderTheOtherLocalesSeparators)
         KTG300View viewAgain(again);
         viewAgain.resize(kExampleWidth, kExampleHeight);
         EXPECT_TRUE(Picture(viewAgain) == opened);
-        const std::uint8_t record[] = {16,
-                                       'K',
-                                       'T',
-                                       'T',
-                                       'e',
-                                       'x',
-                                       't',
-                                       'S',
-                                       'e',
-                                       'p',
-                                       'a',
-                                       'r',
-                                       'a',
-                                       't',
-                                       'o',
-                                       'r',
-                                       's',
-                                       1,
-                                       0,
-                                       static_cast<std::uint8_t>(opener.decimal),
-                                       static_cast<std::uint8_t>(opener.list),
-                                       static_cast<std::uint8_t>(opener.list == ';' ? ':' : ';'),
-                                       18,
-                                       '/',
-                                       'K',
-                                       'T',
-                                       'T',
-                                       'e',
-                                       'x',
-                                       't',
-                                       'S',
-                                       'e',
-                                       'p',
-                                       'a',
-                                       'r',
-                                       'a',
-                                       't',
-                                       'o',
-                                       'r',
-                                       's',
-                                       '/'};
-        EXPECT_EQ(file.separators, std::vector<std::uint8_t>(std::begin(record), std::end(record)));
+        const auto byte = [](char c) { return static_cast<std::uint8_t>(c); };
+        EXPECT_EQ(file.separators,
+                  Join({Str("KTTextSeparators"),
+                        {1, 0, byte(opener.decimal), byte(opener.list), byte(opener.list == ';' ? ':' : ';')},
+                        Str("/KTTextSeparators/")}));
     }
 }
 

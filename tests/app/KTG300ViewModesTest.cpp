@@ -1,5 +1,6 @@
 #include "app/KTG300View.h"
 
+#include "KTAppTestSupport.h"
 #include "app/CMainFrame.h"
 #include "app/KTG300Doc.h"
 #include "app/KTTipWnd.h"
@@ -8,6 +9,7 @@
 #include "graph/KTGraph3.h"
 #include "platform/KTDC.h"
 #include "support/KTTestSupport.h"
+#include "ui/KTDialogTestSupport.h"
 #include "ui/KTAnimationDlg.h"
 #include "ui/KTAnnotateEditDlg.h"
 #include "ui/KTAxesDlg.h"
@@ -37,12 +39,7 @@
 
 namespace {
 
-template <typename Dialog> struct HookScope
-{
-    explicit HookScope(typename Dialog::ModalHook hook) : previous(Dialog::SetModalHook(std::move(hook))) {}
-    ~HookScope() { Dialog::SetModalHook(std::move(previous)); }
-    typename Dialog::ModalHook previous;
-};
+using kttest::HookScope;
 
 struct MenuHookScope
 {
@@ -95,11 +92,8 @@ struct Fixture
     // The device pixel of a graph point of the last layout.
     CPoint DeviceOf(double x, double y)
     {
-        CPoint logical = document.Graph().Axes().GraphToDevice(x, y, 0, 0);
-        KTDC dc(view->logicalDpiX(), view->logicalDpiY());
-        dc.SetMapMode(MM_HIMETRIC);
-        dc.LPtoDP(&logical);
-        return logical;
+        const QPoint pixel = kttest::ViewPixel(*view, x, y);
+        return CPoint(pixel.x(), pixel.y());
     }
 
     KTG300Doc document;
@@ -505,55 +499,53 @@ TEST(KTG300ViewModes, FamilyDialogSetsTheRangeAndTheFamilyFlag)
     EXPECT_EQ(f.document.Graph().Data().m_family, 0);
 }
 
-TEST(KTG300ViewModes, TangentModeAddsATangentWhereTheCurveWasClicked)
-{
-    Fixture f({"y=x^2"});
-    f.view->OnDerivativeMode();
-    KTTipWnd::SharedSpot().m_point = KTPoint(1.5, 2.25);
-    f.view->OnTipMessage(WM_TIP_LBUTTONDOWN, 0);
-    f.view->OnTipMessage(WM_TIP_LBUTTONUP, 0);
-    KTDerivativeList& tangents = f.document.Graph().Data().m_derivatives;
-    ASSERT_EQ(tangents.GetCount(), 1);
-    const KTPoint snapped = f.document.Graph().Axes().SnapPoint(KTPoint(1.5, 2.25), 5);
-    EXPECT_STREQ(tangents.GetAt(0).m_xText, Format6(snapped.m_x));
-    EXPECT_EQ(tangents.GetAt(0).m_function, 0);
-    EXPECT_TRUE(f.document.IsModified());
-    // A second tangent on the same function is refused without Ctrl or Shift, with a beep.
-    const int beeps = KTG300View::BeepCount();
-    f.view->OnTipMessage(WM_TIP_LBUTTONDOWN, 0);
-    f.view->OnTipMessage(WM_TIP_LBUTTONUP, 0);
-    EXPECT_EQ(tangents.GetCount(), 1);
-    EXPECT_EQ(KTG300View::BeepCount(), beeps + 1);
-}
-
-// Clicked where the curve has no slope that is a number, the tangent mode adds nothing and says
-// why: a corner, a vertical tangent.
-TEST(KTG300ViewModes, TangentModeSaysWhyThereIsNoTangentAtACornerOrAVerticalTangent)
+// A click on a curve in tangent mode adds its tangent there, and a second on the same function
+// is refused with a beep without Ctrl or Shift; where the slope is no number, at a corner or a
+// vertical tangent, nothing is added and a message says why.
+TEST(KTG300ViewModes, TangentModeAddsATangentWhereTheCurveWasClickedOrSaysWhyNot)
 {
     const struct
     {
         const char* function;
         KTPoint spot;
-        const char* message;
+        const char* message; ///< nullptr where the tangent is added
     } rows[] = {
+        {"y=x^2", KTPoint(1.5, 2.25), nullptr},
         {"y=abs(x)", KTPoint(0, 0), "No tangent at x = 0: the slopes from the left and the right differ"},
         {"y=abs(x-1)+x/2", KTPoint(1, 0.5),
          "No tangent at x = 1: the slopes from the left and the right differ"},
         {"y=x^(1/3)", KTPoint(0, 0), "No slope at x = 0: the tangent there is vertical"},
     };
     for (const auto& row : rows) {
+        SCOPED_TRACE(row.function);
         Fixture f({row.function});
         f.view->OnDerivativeMode();
         const kttest::MessageBoxRecorder boxes;
+        const KTDerivativeList& tangents = f.document.Graph().Data().m_derivatives;
+        const auto click = [&f] {
+            f.view->OnTipMessage(WM_TIP_LBUTTONDOWN, 0);
+            f.view->OnTipMessage(WM_TIP_LBUTTONUP, 0);
+        };
         const int beeps = KTG300View::BeepCount();
         KTTipWnd::SharedSpot().m_point = row.spot;
-        f.view->OnTipMessage(WM_TIP_LBUTTONDOWN, 0);
-        f.view->OnTipMessage(WM_TIP_LBUTTONUP, 0);
-        EXPECT_EQ(f.document.Graph().Data().m_derivatives.GetCount(), 0) << row.function;
-        EXPECT_EQ(KTG300View::BeepCount(), beeps) << row.function;
-        ASSERT_EQ(boxes.Boxes().size(), 1u) << row.function;
-        EXPECT_EQ(boxes.Boxes()[0].caption, CString("Tangent Line"));
-        EXPECT_EQ(boxes.Boxes()[0].text, CString(row.message)) << row.function;
+        click();
+        EXPECT_EQ(KTG300View::BeepCount(), beeps);
+        if (row.message) {
+            EXPECT_EQ(tangents.GetCount(), 0);
+            ASSERT_EQ(boxes.Boxes().size(), 1u);
+            EXPECT_EQ(boxes.Boxes()[0].caption, CString("Tangent Line"));
+            EXPECT_EQ(boxes.Boxes()[0].text, CString(row.message));
+            continue;
+        }
+        EXPECT_TRUE(boxes.Boxes().empty());
+        ASSERT_EQ(tangents.GetCount(), 1);
+        const KTPoint snapped = f.document.Graph().Axes().SnapPoint(row.spot, 5);
+        EXPECT_STREQ(tangents.GetAt(0).m_xText, Format6(snapped.m_x));
+        EXPECT_EQ(tangents.GetAt(0).m_function, 0);
+        EXPECT_TRUE(f.document.IsModified());
+        click();
+        EXPECT_EQ(tangents.GetCount(), 1);
+        EXPECT_EQ(KTG300View::BeepCount(), beeps + 1);
     }
 }
 

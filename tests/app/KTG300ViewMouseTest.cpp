@@ -23,6 +23,7 @@
 #include "support/KTTestSupport.h"
 #include "ui/KTAnnotateEditDlg.h"
 #include "ui/KTAxesDlg.h"
+#include "ui/KTDialogTestSupport.h"
 #include "ui/KTIntegralDlg.h"
 #include "ui/KTQuickEntry.h"
 
@@ -34,7 +35,6 @@
 #include <QPushButton>
 #include <QCursor>
 #include <QScreen>
-#include <QSettings>
 #include <QTest>
 #include <QToolBar>
 
@@ -42,6 +42,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,7 @@ struct MainWindow
 {
     explicit MainWindow(const std::vector<const char*>& equations, QSize size = QSize(780, 580))
     {
-        QSettings(QString::fromLatin1(KTG300App::RegistryKey), QString::fromLatin1(KTG300App::ProfileName))
-            .clear();
+        kttest::ClearSettings();
         EXPECT_TRUE(app.InitInstance({}, kLocal));
         frame = app.GetMainWnd();
         frame->move(0, 0);
@@ -70,6 +70,7 @@ struct MainWindow
         View().repaint();
         QTest::qWait(50);
     }
+    ~MainWindow() { kttest::DiscardChanges(*frame); }
 
     KTG300Doc& Document() { return child->Document(); }
     KTG300View& View() { return child->View(); }
@@ -83,14 +84,7 @@ struct MainWindow
     }
 
     // Where a graph point lies in the main window.
-    QPoint At(double x, double y)
-    {
-        CPoint logical = Document().Graph().Axes().GraphToDevice(x, y, 0, 0);
-        KTDC dc(View().logicalDpiX(), View().logicalDpiY());
-        dc.SetMapMode(MM_HIMETRIC);
-        dc.LPtoDP(&logical);
-        return View().mapTo(frame, QPoint(logical.x, logical.y));
-    }
+    QPoint At(double x, double y) { return View().mapTo(frame, kttest::ViewPixel(View(), x, y)); }
 
     // The pointer moves there as a mouse moves it, with whatever buttons are held.
     void MoveTo(const QPoint& inFrame)
@@ -115,6 +109,26 @@ struct MainWindow
             MoveTo(from + (to - from) * i / steps);
         QTest::qWait(20);
     }
+
+    // Presses, moves to `release` when it is elsewhere, and lets go there.
+    void PressAndRelease(const QPoint& press, const QPoint& release)
+    {
+        QTest::mousePress(frame, Qt::LeftButton, {}, press);
+        if (release != press)
+            DragTo(press, release);
+        QTest::mouseRelease(frame, Qt::LeftButton, {}, release);
+        QApplication::processEvents();
+    }
+
+    // What the mode of the toolbar makes of a press where the tip has shown, released elsewhere
+    // or there.
+    void Make(int mode, const QPoint& press, const QPoint& release)
+    {
+        ClickToolButton(mode);
+        HoverUntilTip(press);
+        PressAndRelease(press, release);
+    }
+    void Make(int mode, const QPoint& at) { Make(mode, at, at); }
 
     // Pixels of the colour in the part of the main window between the two x positions, as the
     // screen shows it (the preview is an overlay of one paint, which a fresh rendering leaves out).
@@ -191,11 +205,7 @@ TEST(KTG300ViewMouse, IntegralModePressOnAnIntersectionTakesTheAreaBetweenTheCur
     ASSERT_EQ(w.View().TipWindow().Content().m_item, KTTipContent::ItemNone);
     ASSERT_EQ(w.View().TipWindow().Content().m_marker.m_kind, KTMarkerIntersection);
     const int beeps = KTG300View::BeepCount();
-    QTest::mousePress(w.frame, Qt::LeftButton, {}, press);
-    const QPoint release = w.At(1.0, 1.0);
-    w.DragTo(press, release);
-    QTest::mouseRelease(w.frame, Qt::LeftButton, {}, release);
-    QApplication::processEvents();
+    w.PressAndRelease(press, w.At(1.0, 1.0));
 
     EXPECT_EQ(KTG300View::BeepCount(), beeps);
     const KTIntegralList& integrals = w.Document().Graph().Data().m_integrals;
@@ -263,11 +273,7 @@ TEST(KTG300ViewMouse, APressOnACurveWorksWithoutWaitingForTheTip)
             w.MoveTo(press);
             ASSERT_FALSE(w.View().TipWindow().IsTipVisible());
             const int beeps = KTG300View::BeepCount();
-            QTest::mousePress(w.frame, Qt::LeftButton, {}, press);
-            if (release != press)
-                w.DragTo(press, release);
-            QTest::mouseRelease(w.frame, Qt::LeftButton, {}, release);
-            QApplication::processEvents();
+            w.PressAndRelease(press, release);
             EXPECT_EQ(KTG300View::BeepCount(), beeps);
             const KTGraphData3& data = w.Document().Graph().Data();
             if (row.mode == KTCommand::DerivativeMode) {
@@ -282,7 +288,6 @@ TEST(KTG300ViewMouse, APressOnACurveWorksWithoutWaitingForTheTip)
                 EXPECT_STREQ(data.m_integrals.GetAt(0).m_upperText, row.to);
             }
             EXPECT_TRUE(w.Document().IsModified());
-            w.Document().SetModifiedFlag(false);
         }
     }
 }
@@ -295,10 +300,7 @@ TEST(KTG300ViewMouse, IntegralModePressAwayFromTheCurvesBeepsAndAddsNothing)
     w.HoverUntilTip(press);
     EXPECT_FALSE(w.View().TipWindow().IsTipVisible());
     const int beeps = KTG300View::BeepCount();
-    QTest::mousePress(w.frame, Qt::LeftButton, {}, press);
-    const QPoint release = w.At(4.0, -3.0);
-    w.DragTo(press, release);
-    QTest::mouseRelease(w.frame, Qt::LeftButton, {}, release);
+    w.PressAndRelease(press, w.At(4.0, -3.0));
     EXPECT_EQ(KTG300View::BeepCount(), beeps + 1);
     EXPECT_EQ(w.Document().Graph().Data().m_integrals.GetCount(), 0);
 }
@@ -522,18 +524,16 @@ std::string NoteLines(const KTGAnnotation& note)
     return lines;
 }
 
-/// Rests on the point until its tip shows, then clicks there in annotation mode: the annotation
-/// the user makes of what the tip shows.
-const KTGAnnotation& AnnotateThere(MainWindow& w, const QPoint& at)
+/// The annotation the user makes of what the tip at `at` shows, in annotation mode: a click there,
+/// or a drag from there that puts its box at `release`.
+const KTGAnnotation& AnnotateThere(MainWindow& w, const QPoint& at, std::optional<QPoint> release = {})
 {
+    const int before = w.Document().m_annotations.GetCount();
     w.ClickToolButton(KTCommand::AnnotationMode);
     EXPECT_EQ(w.View().GetMode(), KTViewAnnotation);
     w.HoverUntilTip(at);
     EXPECT_TRUE(w.View().TipWindow().IsTipVisible());
-    const int before = w.Document().m_annotations.GetCount();
-    QTest::mousePress(w.frame, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(w.frame, Qt::LeftButton, {}, at);
-    QApplication::processEvents();
+    w.PressAndRelease(at, release.value_or(at));
     EXPECT_EQ(w.Document().m_annotations.GetCount(), before + 1);
     return w.Document().m_annotations.GetAt(w.Document().m_annotations.GetCount() - 1);
 }
@@ -644,18 +644,10 @@ TEST(KTG300ViewMouse, AnAnnotationMadeOnAnIntegralOrATangentFollowsIt)
 {
     MainWindow w({"y=x^2"});
     KTGraphData3& data = w.Document().Graph().Data();
-    // The integral from -1 to 2, by the mouse; and the tangent at x = 1, y = 2x - 1.
-    w.ClickToolButton(KTCommand::IntegralMode);
-    const QPoint press = w.At(-1.0, 1.0);
-    w.HoverUntilTip(press);
-    QTest::mousePress(w.frame, Qt::LeftButton, {}, press);
-    w.DragTo(press, w.At(2.0, 4.0));
-    QTest::mouseRelease(w.frame, Qt::LeftButton, {}, w.At(2.0, 4.0));
+    // The integral from -1 to 2 and the tangent at x = 1, y = 2x - 1.
+    w.Make(KTCommand::IntegralMode, w.At(-1.0, 1.0), w.At(2.0, 4.0));
     ASSERT_EQ(data.m_integrals.GetCount(), 1);
-    w.ClickToolButton(KTCommand::DerivativeMode);
-    w.HoverUntilTip(w.At(1.0, 1.0));
-    QTest::mousePress(w.frame, Qt::LeftButton, {}, w.At(1.0, 1.0));
-    QTest::mouseRelease(w.frame, Qt::LeftButton, {}, w.At(1.0, 1.0));
+    w.Make(KTCommand::DerivativeMode, w.At(1.0, 1.0));
     ASSERT_EQ(data.m_derivatives.GetCount(), 1);
     w.View().repaint();
 
@@ -677,10 +669,9 @@ TEST(KTG300ViewMouse, AnAnnotationMadeOnAnIntegralOrATangentFollowsIt)
     w.HoverUntilTip(inArea);
     QTest::mouseClick(w.frame, Qt::LeftButton, {}, inArea);
     {
-        const auto previous = KTIntegralDlg::SetModalHook([](KTIntegralDlg& d) {
+        const kttest::HookScope<KTIntegralDlg> hook([](KTIntegralDlg& d) {
             d.UpperEdit()->setText(QStringLiteral("3"));
-            d.OkButton()->click();
-            return d.result();
+            return kttest::PressOk(d);
         });
         // From the Edit menu, which enables its commands as it opens.
         QMenu* edit = nullptr;
@@ -691,7 +682,6 @@ TEST(KTG300ViewMouse, AnAnnotationMadeOnAnIntegralOrATangentFollowsIt)
         emit edit->aboutToShow();
         ASSERT_TRUE(w.frame->Action(KTCommand::Integral)->isEnabled());
         w.frame->Action(KTCommand::Integral)->trigger();
-        KTIntegralDlg::SetModalHook(previous);
     }
     w.frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.frame));
@@ -740,12 +730,7 @@ TEST(KTG300ViewMouse, AnnotationsFollowTheirPointAndIntegralAfterTheDocumentIsOp
     const auto path = dir.File("notes.kt3");
     MainWindow w({"y=x^2-1"});
     KTGraphData3& data = w.Document().Graph().Data();
-    w.ClickToolButton(KTCommand::IntegralMode);
-    const QPoint press = w.At(-1.0, 0.0);
-    w.HoverUntilTip(press);
-    QTest::mousePress(w.frame, Qt::LeftButton, {}, press);
-    w.DragTo(press, w.At(2.0, 3.0));
-    QTest::mouseRelease(w.frame, Qt::LeftButton, {}, w.At(2.0, 3.0));
+    w.Make(KTCommand::IntegralMode, w.At(-1.0, 0.0), w.At(2.0, 3.0));
     ASSERT_EQ(data.m_integrals.GetCount(), 1);
     // Of x^2 - 1 from -1 to 2: (8 + 1) / 3 - 3 = 0.
     EXPECT_NEAR(data.m_integrals.GetAt(0).m_integral, 0.0, 1e-6);
@@ -781,25 +766,17 @@ TEST(KTG300ViewMouse, AnnotationsFollowTheirPointAndIntegralAfterTheDocumentIsOp
     ASSERT_NE(integralNow, integralBefore);
     EXPECT_NE(NoteLines(w.Document().m_annotations.GetAt(1)).find(integralNow), std::string::npos)
         << NoteLines(w.Document().m_annotations.GetAt(1));
-    for (CChildFrame* child : w.frame->Children())
-        child->Document().SetModifiedFlag(false);
 }
 
-// The report: a note made on the tangent of y = x^2 - 4 read "d/dx ... = -6, y = -6x - 13";
-// once the parabola's line was cleared in Quick Entry, recalculation dropped its tangent and the
-// note read the tangent of y = x, found by its place in the list. Made by the mouse, a note on
-// a tangent whose function is cleared stands free with what it said; the note on the tangent
-// that stays follows that tangent.
+// A note on a tangent whose function is cleared stands free with what it said, rather than read
+// the tangent that takes its place in the list; the note on the tangent that stays follows it.
 TEST(KTG300ViewMouse, ANoteOnATangentStandsFreeWhenQuickEntryClearsItsFunction)
 {
     MainWindow w({"y=x^2-4", "y=x", "y=8-x^2"});
     KTGraphData3& data = w.Document().Graph().Data();
-    w.ClickToolButton(KTCommand::DerivativeMode);
     // Tangents y = -6x - 13 at x = -3 on the first curve and y = 12 - 4x at x = 2 on the third.
-    for (const KTPoint& at : {KTPoint(-3.0, 5.0), KTPoint(2.0, 4.0)}) {
-        w.HoverUntilTip(w.At(at.m_x, at.m_y));
-        QTest::mouseClick(w.frame, Qt::LeftButton, {}, w.At(at.m_x, at.m_y));
-    }
+    w.Make(KTCommand::DerivativeMode, w.At(-3.0, 5.0));
+    w.Make(KTCommand::DerivativeMode, w.At(2.0, 4.0));
     ASSERT_EQ(data.m_derivatives.GetCount(), 2);
     w.View().repaint();
     const KTGAnnotation& first = AnnotateThere(w, w.At(-1.0, -7.0));
@@ -825,13 +802,10 @@ TEST(KTG300ViewMouse, ANoteOnATangentStandsFreeWhenQuickEntryClearsItsFunction)
     RetypeFunctions(w, {"y=x^2-4", "y=x", "y=8-x^2"});
     EXPECT_EQ(NoteLines(w.Document().m_annotations.GetAt(0)), parabola);
     EXPECT_EQ(NoteLines(w.Document().m_annotations.GetAt(1)), other);
-    w.Document().SetModifiedFlag(false);
 }
 
-// The report: in annotation mode a press on a point's tip and a drag (the natural way to place
-// the box) made a free "Right Click to Edit" note; only a plain click bound it. Pressed on the
-// tip and dragged with real pointer events, the note is bound to what the tip named, its box
-// where the button rose and its anchor on the point.
+// A press on a point's tip dragged away, the natural way to place the box, binds the note as a
+// click does: the box where the button rose, the anchor on the point.
 TEST(KTG300ViewMouse, ADragFromATipPlacesTheBoxOfABoundNote)
 {
     const struct
@@ -847,44 +821,32 @@ TEST(KTG300ViewMouse, ADragFromATipPlacesTheBoxOfABoundNote)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.lines);
         MainWindow w({"y=x^2-1", "y=2x-1"});
-        w.ClickToolButton(KTCommand::AnnotationMode);
-        const QPoint at = w.At(row.point.m_x, row.point.m_y);
-        w.HoverUntilTip(at);
-        ASSERT_TRUE(w.View().TipWindow().IsTipVisible());
-        QTest::mousePress(w.frame, Qt::LeftButton, {}, at);
-        const QPoint release = w.At(row.release.m_x, row.release.m_y);
-        w.DragTo(at, release);
-        QTest::mouseRelease(w.frame, Qt::LeftButton, {}, release);
-        QApplication::processEvents();
-        ASSERT_EQ(w.Document().m_annotations.GetCount(), 1);
-        const KTGAnnotation& note = w.Document().m_annotations.GetAt(0);
+        const KTGAnnotation& note =
+            AnnotateThere(w, w.At(row.point.m_x, row.point.m_y), w.At(row.release.m_x, row.release.m_y));
         EXPECT_EQ(note.m_bound, 1);
         EXPECT_NE(note.m_boundCode, 0);
         EXPECT_EQ(note.m_anchorLocked, 1);
         EXPECT_EQ(NoteLines(note), row.lines);
-        // The anchor where the tip was pressed, on the point once the graph is recalculated.
         EXPECT_NEAR(note.GetGraphPoint().m_x, row.point.m_x, 0.05);
         EXPECT_NEAR(note.GetGraphPoint().m_y, row.point.m_y, 0.05);
         EXPECT_NEAR(note.m_textPosition.m_x, row.release.m_x, 0.1);
         EXPECT_NEAR(note.m_textPosition.m_y, row.release.m_y, 0.1);
-        w.Document().SetModifiedFlag(false);
     }
 }
 
-// The report: Axes Properties opened on a document and closed at once with OK rewrote its
-// stored steps (2 1 2 1 became 5 1 5 1, the automatic steps in use that the disabled edits
-// show). Opened the user's ways (a right click on an axis, the Axes button of Quick Entry) and
-// closed with OK, the dialog leaves the saved document byte for byte as it was: the examples,
-// and one with stored steps under automatic ones, pens between quarter points and a fixed scale.
+// Axes Properties opened the user's ways (a right click on an axis, the Axes button of Quick
+// Entry) and closed with OK leaves the saved document byte for byte as it was, stored steps under
+// automatic ones (which the disabled edits show) included: the examples, and one with such steps,
+// pens between quarter points and a fixed scale.
 TEST(KTG300ViewMouse, AxesPropertiesClosedWithOkLeavesTheSavedDocumentAsItWas)
 {
     kttest::TempDir dir;
-    const auto examples = kttest::DataDir().parent_path().parent_path() / "examples";
+    const auto examples = kttest::ExamplesDir();
     const auto odd = [](KTOptionAxes2& axes) {
-        axes.m_xMinorS.SetValue("2");
-        axes.m_xMajorS.SetValue("1");
-        axes.m_yMinorS.SetValue("2");
-        axes.m_yMajorS.SetValue("1");
+        for (KTOptionString* step : {&axes.m_xMinorS, &axes.m_yMinorS})
+            step->SetValue("2");
+        for (KTOptionString* step : {&axes.m_xMajorS, &axes.m_yMajorS})
+            step->SetValue("1");
         axes.m_autoxMinor.m_value = axes.m_autoxMajor.m_value = 1;
         axes.m_autoyMinor.m_value = axes.m_autoyMajor.m_value = 1;
         axes.m_xAxisPen.m_value.m_width = 25.0;
@@ -919,52 +881,44 @@ TEST(KTG300ViewMouse, AxesPropertiesClosedWithOkLeavesTheSavedDocumentAsItWas)
 
         int opened = 0;
         bool ok = false;
-        const auto previous = KTAxesDlg::SetModalHook([&](KTAxesDlg& dialog) {
+        const kttest::HookScope<KTAxesDlg> hook([&](KTAxesDlg& dialog) {
             ++opened;
             (ok ? dialog.OkButton() : dialog.CancelButton())->click();
             return dialog.result();
         });
-        // A right click on the x axis, right of the origin: cancelled, then with OK. (The click
-        // itself leaves its mark: an annotation's hit test keeps the offset of the last click.)
+        const auto saved = dir.File("saved.kt3");
+        const auto savedBytes = [&] {
+            w.View().repaint();
+            EXPECT_TRUE(w.Document().OnSaveDocument(kttest::ToQ(saved)));
+            return kttest::ReadFileBytes(saved);
+        };
+        // A right click on the x axis, right of the origin, cancelled and then with OK: the click
+        // itself leaves its mark (an annotation's hit test keeps the offset of the last click).
         const KTAxes& axes = w.Document().Graph().Axes();
         const QPoint onAxis = w.At(axes.m_xAxis.m_min + 0.8 * (axes.m_xAxis.m_max - axes.m_xAxis.m_min), 0.0);
-        const auto saved = dir.File("saved.kt3");
-        std::string before;
-        for (const bool withOk : {false, true}) {
-            ok = withOk;
-            QTest::mouseClick(w.frame, Qt::RightButton, {}, onAxis);
-            w.View().repaint();
-            ASSERT_TRUE(w.Document().OnSaveDocument(kttest::ToQ(saved)));
-            if (!withOk)
-                before = kttest::ReadFileBytes(saved);
-        }
+        QTest::mouseClick(w.frame, Qt::RightButton, {}, onAxis);
+        const std::string before = savedBytes();
+        ok = true;
+        QTest::mouseClick(w.frame, Qt::RightButton, {}, onAxis);
+        EXPECT_TRUE(savedBytes() == before) << "right click";
         EXPECT_EQ(opened, 2);
-        EXPECT_TRUE(kttest::ReadFileBytes(saved) == before) << "right click";
 
-        // Quick Entry's Axes button, then OK in both.
         w.frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.frame));
-        ok = true;
-        const auto quick = KTQuickEntry::SetModalHook([](KTQuickEntry& dialog) {
-            dialog.AxesButton()->click();
-            dialog.OkButton()->click();
-            return dialog.result();
-        });
-        w.frame->Action(KTCommand::EditFunctions)->trigger();
-        KTQuickEntry::SetModalHook(quick);
-        KTAxesDlg::SetModalHook(previous);
-        w.View().repaint();
+        {
+            const kttest::HookScope<KTQuickEntry> quick([](KTQuickEntry& dialog) {
+                dialog.AxesButton()->click();
+                return kttest::PressOk(dialog);
+            });
+            w.frame->Action(KTCommand::EditFunctions)->trigger();
+        }
         EXPECT_EQ(opened, 3);
-        ASSERT_TRUE(w.Document().OnSaveDocument(kttest::ToQ(saved)));
-        EXPECT_TRUE(kttest::ReadFileBytes(saved) == before) << "Quick Entry";
-        for (CChildFrame* child : w.frame->Children())
-            child->Document().SetModifiedFlag(false);
+        EXPECT_TRUE(savedBytes() == before) << "Quick Entry";
     }
 }
 
-// The report: an annotation whose font was set to 999 points and back jumped to the plot's top
-// left corner, and a right click aimed at it opened Quick Entry. Edited by right clicks, the
-// note stays where it was made, and is edited where it is drawn.
+// An annotation whose font was made 999 points and back stays where it was put, and a right click
+// on it edits it where it is drawn (Quick Entry never opens).
 TEST(KTG300ViewMouse, ANoteWhoseFontGrowsAndShrinksStaysWhereItWasPut)
 {
     MainWindow w({"y=x^2-1"});
@@ -982,13 +936,12 @@ TEST(KTG300ViewMouse, ANoteWhoseFontGrowsAndShrinksStaysWhereItWasPut)
     int edited = 0;
     int quickEntry = 0;
     const char* size = "999";
-    const auto previous = KTAnnotateEditDlg::SetModalHook([&](KTAnnotateEditDlg& dialog) {
+    const kttest::HookScope<KTAnnotateEditDlg> edit([&](KTAnnotateEditDlg& dialog) {
         ++edited;
         dialog.SizeCombo()->setEditText(QString::fromLatin1(size));
-        dialog.OkButton()->click();
-        return dialog.result();
+        return kttest::PressOk(dialog);
     });
-    const auto quick = KTQuickEntry::SetModalHook([&](KTQuickEntry& dialog) {
+    const kttest::HookScope<KTQuickEntry> quick([&](KTQuickEntry& dialog) {
         ++quickEntry;
         dialog.reject();
         return dialog.result();
@@ -1001,11 +954,7 @@ TEST(KTG300ViewMouse, ANoteWhoseFontGrowsAndShrinksStaysWhereItWasPut)
         w.View().repaint();
         QApplication::processEvents();
     }
-    KTAnnotateEditDlg::SetModalHook(previous);
-    KTQuickEntry::SetModalHook(quick);
     EXPECT_EQ(edited, 4);
     EXPECT_EQ(quickEntry, 0);
-    const CRect back = w.Document().m_annotations.GetAt(0).m_textRect;
-    EXPECT_EQ(back.TopLeft(), placed.TopLeft());
-    w.Document().SetModifiedFlag(false);
+    EXPECT_EQ(w.Document().m_annotations.GetAt(0).m_textRect.TopLeft(), placed.TopLeft());
 }

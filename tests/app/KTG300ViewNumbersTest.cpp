@@ -12,6 +12,7 @@
 #include "platform/KTDC.h"
 #include "support/KTTestSupport.h"
 #include "ui/KTDerivativeDlg.h"
+#include "ui/KTDialogTestSupport.h"
 #include "ui/KTIntegralDlg.h"
 
 #include <QComboBox>
@@ -455,21 +456,15 @@ TEST(KTG300ViewNumbers, IntegralsTypedInTheDialogShowTheirClosedForms)
             Prepare(document, nullptr, {row.function});
             KTG300View view(document);
             Paint(view, size);
-            const auto previous = KTIntegralDlg::SetModalHook([&row](KTIntegralDlg& d) {
-                for (const auto& [edit, text] :
-                     {std::pair{d.LowerEdit(), row.lower}, {d.UpperEdit(), row.upper}}) {
-                    edit->setFocus();
-                    edit->selectAll();
-                    QTest::keyClick(edit, Qt::Key_Delete);
-                    QTest::keyClicks(edit, QString::fromLatin1(text));
-                }
+            const kttest::HookScope<KTIntegralDlg> hook([&row](KTIntegralDlg& d) {
+                kttest::Type(d.LowerEdit(), row.lower);
+                kttest::Type(d.UpperEdit(), row.upper);
                 d.SecondList()->setCurrentIndex(0); // the x axis
-                d.OkButton()->click();
+                const int result = kttest::PressOk(d);
                 EXPECT_TRUE(d.MessageLabel()->text().isEmpty()) << row.upper;
-                return d.result();
+                return result;
             });
             view.OnIntegral();
-            KTIntegralDlg::SetModalHook(previous);
             Paint(view, size);
             const KTIntegralList& list = document.Graph().Data().m_integrals;
             ASSERT_EQ(list.GetCount(), 1) << row.function;
@@ -505,13 +500,11 @@ TEST(KTG300ViewNumbers, ATangentWhoseLineLeavesTheViewDrawsNothing)
             Prepare(document, row.ranges, {"y=x^2"});
             KTG300View view(document);
             Paint(view, size);
-            const auto previous = KTDerivativeDlg::SetModalHook([](KTDerivativeDlg& d) {
+            const kttest::HookScope<KTDerivativeDlg> hook([](KTDerivativeDlg& d) {
                 d.XEdit()->setText(QStringLiteral("1"));
-                d.OkButton()->click();
-                return d.result();
+                return kttest::PressOk(d);
             });
             view.OnTangentLine();
-            KTDerivativeDlg::SetModalHook(previous);
             ASSERT_EQ(document.Graph().Data().m_derivatives.GetCount(), 1);
             const QImage with = Paint(view, size);
             int changed = 0;
@@ -543,16 +536,13 @@ TEST(KTG300ViewNumbers, TangentsTypedInTheDialogShowTheirTrueDigits)
         document.Graph().Data().m_options.m_axes.m_angleSystem.m_value = std::stoi(row[1]);
         KTG300View view(document);
         Paint(view, kSizes[0]);
-        const auto previous = KTDerivativeDlg::SetModalHook([&](KTDerivativeDlg& d) {
-            d.XEdit()->setFocus();
-            d.XEdit()->selectAll();
-            QTest::keyClicks(d.XEdit(), QString::fromStdString(row[2]));
-            d.OkButton()->click();
+        const kttest::HookScope<KTDerivativeDlg> hook([&](KTDerivativeDlg& d) {
+            kttest::Type(d.XEdit(), row[2].c_str());
+            const int result = kttest::PressOk(d);
             EXPECT_EQ(d.MessageLabel()->text().toStdString(), row[8]) << where;
-            return d.result() == QDialog::Accepted ? d.result() : int(QDialog::Rejected);
+            return result;
         });
         view.OnTangentLine();
-        KTDerivativeDlg::SetModalHook(previous);
         Paint(view, kSizes[0]);
         const KTDerivativeList& tangents = document.Graph().Data().m_derivatives;
         ASSERT_EQ(tangents.GetCount(), row[8].empty() ? 1 : 0) << where;

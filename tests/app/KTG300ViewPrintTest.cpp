@@ -19,7 +19,6 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -90,8 +89,7 @@ struct PrintedWindow
 {
     PrintedWindow(int viewWidth, int viewHeight)
     {
-        QSettings(QString::fromLatin1(KTG300App::RegistryKey), QString::fromLatin1(KTG300App::ProfileName))
-            .clear();
+        kttest::ClearSettings();
         EXPECT_TRUE(app.InitInstance({}, kLocal));
         frame = app.GetMainWnd();
         child = frame->ActiveChild();

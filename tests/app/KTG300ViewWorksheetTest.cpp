@@ -4,6 +4,7 @@
 
 #include "app/KTG300View.h"
 
+#include "KTAppTestSupport.h"
 #include "app/KTG300Doc.h"
 #include "app/KTTipWnd.h"
 #include "engine/KTFunction3.h"
@@ -64,14 +65,7 @@ struct ShownView
     }
 
     /// The view's pixel of a graph point of the last layout.
-    QPoint Pixel(double x, double y)
-    {
-        CPoint logical = document.Graph().Axes().GraphToDevice(x, y, 0, 0);
-        KTDC dc(view->logicalDpiX(), view->logicalDpiY());
-        dc.SetMapMode(MM_HIMETRIC);
-        dc.LPtoDP(&logical);
-        return QPoint(logical.x, logical.y);
-    }
+    QPoint Pixel(double x, double y) { return kttest::ViewPixel(*view, x, y); }
 
     /// Rests the mouse on the point (coming from elsewhere) and waits for the tip.
     bool HoverUntilShown(QPoint at)
@@ -281,13 +275,7 @@ TEST(KTG300ViewWorksheet, HatchingKeepsItsPitchAndReachesTheEdges)
                 SavePicture(picture, ("hatching-" + std::string(range.name) + "-640x480").c_str());
             const QRgb dot = options.m_frPixel.m_value; // grey: the same in both byte orders
             const KTAxes& axes = document.Graph().Axes();
-            const auto pixel = [&](double x, double y) {
-                CPoint logical = document.Graph().Axes().GraphToDevice(x, y, 0, 0);
-                KTDC dc(view.logicalDpiX(), view.logicalDpiY());
-                dc.SetMapMode(MM_HIMETRIC);
-                dc.LPtoDP(&logical);
-                return QPoint(logical.x, logical.y);
-            };
+            const auto pixel = [&](double x, double y) { return kttest::ViewPixel(view, x, y); };
             const QPoint topLeft = pixel(range.inside.left(), range.inside.bottom());
             const QPoint bottomRight = pixel(range.inside.right(), range.inside.top());
             const QRect rectangle(topLeft, bottomRight);

@@ -16,7 +16,6 @@
 #include "app/KTTipOfTheDayDlg.h"
 #include "app/KTTipWnd.h"
 #include "app/KTUpdateAvailableDlg.h"
-#include "foundation/KTOptionStore.h"
 #include "graph/KTGraph3.h"
 #include "ui/KTAnimationDlg.h"
 #include "ui/KTAnnotateEditDlg.h"
@@ -33,17 +32,16 @@
 #include "KTAppTestSupport.h"
 #include "support/KTPictureChecks.h"
 #include "support/KTTestSupport.h"
+#include "ui/KTDialogTestSupport.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -58,18 +56,7 @@ namespace {
 const KTG300App::StartOptions kLocal{false, false, false};
 
 /// Answers the modal runs of a dialog of the controls library while it lives.
-template <typename Dialog> class ControlsHook
-{
-public:
-    explicit ControlsHook(std::function<int(Dialog&)> hook)
-        : m_previous(Dialog::SetModalHook(std::move(hook)))
-    {
-    }
-    ~ControlsHook() { Dialog::SetModalHook(std::move(m_previous)); }
-
-private:
-    typename Dialog::ModalHook m_previous;
-};
+template <typename Dialog> using ControlsHook = kttest::HookScope<Dialog>;
 
 /// Answers the modal runs of a dialog of the shell while it lives.
 template <typename Dialog> class ShellHook
@@ -146,9 +133,7 @@ class GalleryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QSettings(QString::fromLatin1(KTG300App::RegistryKey), QString::fromLatin1(KTG300App::ProfileName))
-            .clear();
-        QFile::remove(QString::fromLocal8Bit(KTOptionStore::UserIniPath("Norwyn", "KTG300").c_str()));
+        kttest::ClearSettings();
         ASSERT_TRUE(m_app.InitInstance({QStringLiteral(KT_EXAMPLES_DIR "/parabola-and-line.kt3")}, kLocal));
         m_frame = m_app.GetMainWnd();
         m_frame->resize(1000, 760);

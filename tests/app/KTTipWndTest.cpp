@@ -1,22 +1,20 @@
 #include "app/KTTipWnd.h"
 
+#include "KTAppTestSupport.h"
 #include "app/CChildFrame.h"
 #include "app/CMainFrame.h"
 #include "app/KTG300App.h"
 #include "app/KTG300Doc.h"
 #include "app/KTG300View.h"
 #include "engine/KTFunction3.h"
-#include "foundation/KTOptionStore.h"
 #include "graph/KTGraph3.h"
 #include "platform/KTDC.h"
 #include "ui/KTParameterBar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QMouseEvent>
-#include <QSettings>
 #include <QTest>
 #include <QToolBar>
 #include <QWidget>
@@ -208,9 +206,7 @@ class TipInMainWindowTest : public ::testing::Test
 protected:
     void Open(const char* equation)
     {
-        QSettings(QString::fromLatin1(KTG300App::RegistryKey), QString::fromLatin1(KTG300App::ProfileName))
-            .clear();
-        QFile::remove(QString::fromLocal8Bit(KTOptionStore::UserIniPath("Norwyn", "KTG300").c_str()));
+        kttest::ClearSettings();
         ASSERT_TRUE(m_app.InitInstance({}, KTG300App::StartOptions{false, false}));
         m_frame = m_app.GetMainWnd();
         ASSERT_FALSE(m_frame->Children().isEmpty());
@@ -225,14 +221,7 @@ protected:
     }
 
     /// The view's pixel of a graph point of the last layout.
-    QPoint ViewPixel(double x, double y) const
-    {
-        CPoint logical = m_view->GetDocument().Graph().Axes().GraphToDevice(x, y, 0, 0);
-        KTDC dc(m_view->logicalDpiX(), m_view->logicalDpiY());
-        dc.SetMapMode(MM_HIMETRIC);
-        dc.LPtoDP(&logical);
-        return QPoint(logical.x, logical.y);
-    }
+    QPoint ViewPixel(double x, double y) const { return kttest::ViewPixel(*m_view, x, y); }
 
     /// Rests the mouse on the point and waits for the tip.
     bool HoverUntilShown(QPoint at)

@@ -13,7 +13,6 @@
 
 #include <QGuiApplication>
 #include <QProcess>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -35,14 +34,12 @@ TEST(KTWindowPlacementX11, StartsOpeningAndSavingADocumentKeepItsRectangle)
 
     kttest::TempDir dir;
     const auto path = dir.File("placed.kt3");
-    std::filesystem::copy_file(
-        kttest::DataDir().parent_path().parent_path() / "examples/parabola-and-line.kt3", path);
+    std::filesystem::copy_file(kttest::ExamplesDir() / "parabola-and-line.kt3", path);
     // Each start opens the document from its command line, as the desktop does, and saves it.
     std::vector<std::string> saved;
     for (int start = 0; start < 3; ++start) {
         SCOPED_TRACE(start);
-        QSettings(QString::fromLatin1(KTG300App::RegistryKey), QString::fromLatin1(KTG300App::ProfileName))
-            .clear();
+        kttest::ClearSettings();
         KTG300App app;
         ASSERT_TRUE(app.InitInstance({kttest::ToQ(path)}, {false, false}));
         CMainFrame* frame = app.GetMainWnd();
@@ -56,8 +53,7 @@ TEST(KTWindowPlacementX11, StartsOpeningAndSavingADocumentKeepItsRectangle)
         frame->ActiveChild()->View().repaint();
         frame->Action(KTCommand::FileSave)->trigger();
         saved.push_back(kttest::ReadFileBytes(path));
-        for (CChildFrame* child : frame->Children())
-            child->Document().SetModifiedFlag(false);
+        kttest::DiscardChanges(*frame);
     }
     EXPECT_TRUE(saved[1] == saved[0]);
     EXPECT_TRUE(saved[2] == saved[0]);

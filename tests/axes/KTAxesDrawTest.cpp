@@ -109,14 +109,21 @@ int DarkPixels(const QImage& image, int x0, int y0, int x1, int y1)
     return dark;
 }
 
-} // namespace
-
-TEST(KTAxesDraw, DefaultsDrawAxesTicksLabelsAndArrowsButNoGrid)
+/// What each drawing is recorded on, its axes and their options, which a test changes before
+/// laying the axes out.
+class KTAxesDraw : public ::testing::Test
 {
-    const PointDecimals decimals;
+protected:
     RecordingDC r;
     KTAxes axes;
     KTOptionAxes2 options;
+};
+
+} // namespace
+
+TEST_F(KTAxesDraw, DefaultsDrawAxesTicksLabelsAndArrowsButNoGrid)
+{
+    const PointDecimals decimals;
     LayOut(axes, options, r.dc);
     axes.Draw(r.dc);
     const std::vector<KTDCRecord>& records = r.dc.GetRecords();
@@ -164,12 +171,9 @@ TEST(KTAxesDraw, DefaultsDrawAxesTicksLabelsAndArrowsButNoGrid)
     EXPECT_EQ(texts.count("10"), 2u);
 }
 
-TEST(KTAxesDraw, LabelsStandWhereTheMappingPutsThem)
+TEST_F(KTAxesDraw, LabelsStandWhereTheMappingPutsThem)
 {
     const PointDecimals decimals;
-    RecordingDC r;
-    KTAxes axes;
-    KTOptionAxes2 options;
     LayOut(axes, options, r.dc);
     axes.Draw(r.dc);
     KTAxis& x = axes.m_xAxis;
@@ -199,7 +203,7 @@ TEST(KTAxesDraw, LabelsStandWhereTheMappingPutsThem)
 // Every negative tick label has the same minus, the typeset one (the en dash), written close to
 // what follows as a sign: "-10", "-2pi", "-pi" and "-pi/3" alike, never a hyphen and never the
 // spaced minus of a subtraction.
-TEST(KTAxesDraw, NegativeLabelsUseTheTypesetMinusAsASign)
+TEST_F(KTAxesDraw, NegativeLabelsUseTheTypesetMinusAsASign)
 {
     const PointDecimals decimals;
     const struct
@@ -243,11 +247,8 @@ TEST(KTAxesDraw, NegativeLabelsUseTheTypesetMinusAsASign)
     }
 }
 
-TEST(KTAxesDraw, GridLinesAtTheMinorAndMajorSteps)
+TEST_F(KTAxesDraw, GridLinesAtTheMinorAndMajorSteps)
 {
-    RecordingDC r;
-    KTAxes axes;
-    KTOptionAxes2 options;
     options.m_showGrid.m_value = 1;
     LayOut(axes, options, r.dc);
     axes.DrawGrid(r.dc);
@@ -286,11 +287,8 @@ TEST(KTAxesDraw, GridLinesAtTheMinorAndMajorSteps)
     EXPECT_NE(*minorStyles.begin(), *majorStyles.begin());
 }
 
-TEST(KTAxesDraw, TypedZeroStepHidesItsLines)
+TEST_F(KTAxesDraw, TypedZeroStepHidesItsLines)
 {
-    RecordingDC r;
-    KTAxes axes;
-    KTOptionAxes2 options;
     options.m_showGrid.m_value = 1;
     options.m_xMinorS.SetValue("0"); // the steps stay automatic
     LayOut(axes, options, r.dc);
@@ -301,11 +299,8 @@ TEST(KTAxesDraw, TypedZeroStepHidesItsLines)
         Pixels(axes.m_xAxis, {-10, -5, 5, 10}));
 }
 
-TEST(KTAxesDraw, GridKeepsClearOfTheArrowheads)
+TEST_F(KTAxesDraw, GridKeepsClearOfTheArrowheads)
 {
-    RecordingDC r;
-    KTAxes axes;
-    KTOptionAxes2 options;
     options.m_showGrid.m_value = 1;
     options.m_arrowSize.m_value = 500; // clearance 750 reaches the lines at +-10 and +-9
     LayOut(axes, options, r.dc);
@@ -317,11 +312,8 @@ TEST(KTAxesDraw, GridKeepsClearOfTheArrowheads)
     }
 }
 
-TEST(KTAxesDraw, LogarithmicAxis)
+TEST_F(KTAxesDraw, LogarithmicAxis)
 {
-    RecordingDC r;
-    KTAxes axes;
-    KTOptionAxes2 options;
     options.m_yLogScale.m_value = 1;
     options.m_yMinShowS.SetValue("1");
     options.m_yMaxShowS.SetValue("1000");
@@ -354,11 +346,8 @@ TEST(KTAxesDraw, LogarithmicAxis)
     EXPECT_NEAR(y.ValueToPixel(100) - y.ValueToPixel(10), y.ValueToPixel(10) - y.ValueToPixel(1), 1);
 }
 
-TEST(KTAxesDraw, PolarGrid)
+TEST_F(KTAxesDraw, PolarGrid)
 {
-    RecordingDC r;
-    KTAxes axes;
-    KTOptionAxes2 options;
     options.m_showGrid.m_value = 1;
     options.m_usePolarGrid.m_value = 1;
     options.m_polarRays.m_value = 12;
@@ -407,11 +396,8 @@ TEST(KTAxesDraw, PolarGrid)
     EXPECT_EQ(CountKind(none.dc.GetRecords(), KTDCRecordKind::Ellipse), 10u);
 }
 
-TEST(KTAxesDraw, GridPointsAtTheCrossings)
+TEST_F(KTAxesDraw, GridPointsAtTheCrossings)
 {
-    RecordingDC r;
-    KTAxes axes;
-    KTOptionAxes2 options;
     options.m_showGrid.m_value = 1;
     options.m_showGridDots.m_value = 1;
     options.m_minorDot.m_value = 7; // minor points draw nothing
@@ -422,11 +408,8 @@ TEST(KTAxesDraw, GridPointsAtTheCrossings)
     EXPECT_EQ(CountKind(r.dc.GetRecords(), KTDCRecordKind::Ellipse), 16u);
 }
 
-TEST(KTAxesDraw, BreakMarkAndOriginCircle)
+TEST_F(KTAxesDraw, BreakMarkAndOriginCircle)
 {
-    RecordingDC r;
-    KTAxes axes;
-    KTOptionAxes2 options;
     options.m_xMinShowS.SetValue("5");
     options.m_showOrigin.m_value = 1;
     LayOut(axes, options, r.dc);
@@ -460,11 +443,8 @@ TEST(KTAxesDraw, BreakMarkAndOriginCircle)
     EXPECT_EQ(circles, 1);
 }
 
-TEST(KTAxesDraw, TwoHundredLabelsAtMost)
+TEST_F(KTAxesDraw, TwoHundredLabelsAtMost)
 {
-    RecordingDC r;
-    KTAxes axes;
-    KTOptionAxes2 options;
     options.m_xMinShowS.SetValue("0");
     options.m_xMaxShowS.SetValue("1000");
     options.m_autoxMajor.m_value = 0;
@@ -485,7 +465,7 @@ TEST(KTAxesDraw, TwoHundredLabelsAtMost)
     EXPECT_EQ(*labelled.rbegin(), 200);
 }
 
-TEST(KTAxesDraw, PicturesOfLinearLogarithmicAndPolarAxes)
+TEST_F(KTAxesDraw, PicturesOfLinearLogarithmicAndPolarAxes)
 {
     const PointDecimals decimals;
     struct Picture
@@ -548,9 +528,8 @@ TEST(KTAxesDraw, PicturesOfLinearLogarithmicAndPolarAxes)
     }
 }
 
-TEST(KTAxesDraw, LinesTicksAndLabelsLandOnThePixelsOfAnImage)
+TEST_F(KTAxesDraw, LinesTicksAndLabelsLandOnThePixelsOfAnImage)
 {
-    KTOptionAxes2 options;
     options.m_showGrid.m_value = 1;
     const QImage image = DrawToImage(options);
     // Lay out again on a like image to learn where the mapping puts things, in device pixels.
@@ -559,7 +538,6 @@ TEST(KTAxesDraw, LinesTicksAndLabelsLandOnThePixelsOfAnImage)
     probe.setDotsPerMeterY(image.dotsPerMeterY());
     KTDC dc(&probe);
     dc.SetMapMode(MM_HIMETRIC);
-    KTAxes axes;
     LayOut(axes, options, dc);
     auto device = [&](double x, double y) {
         CPoint p(axes.m_xAxis.ValueToPixel(x), axes.m_yAxis.ValueToPixel(y));
@@ -638,7 +616,7 @@ bool Overlap(const CRect& a, const CRect& b)
 // Every view a user can reach by zooming, from +-1e-12 to +-1e12 and off-centre, in every window
 // size: each axis shows at least two labels, every label reads back as the value of its tick
 // (so no two are alike), and no label touches another or an arrowhead.
-TEST(KTAxesDraw, LabelsReadBackAndStandClearAtEveryScaleAndSize)
+TEST_F(KTAxesDraw, LabelsReadBackAndStandClearAtEveryScaleAndSize)
 {
     const PointDecimals decimals;
     struct View
@@ -730,7 +708,7 @@ TEST(KTAxesDraw, LabelsReadBackAndStandClearAtEveryScaleAndSize)
 
 // The views of the report, with the labels worked out by hand: a step of an eighth of the range
 // taken up to 1, 2 or 5 of its decade.
-TEST(KTAxesDraw, LabelTextsOfLargeAndTinyViews)
+TEST_F(KTAxesDraw, LabelTextsOfLargeAndTinyViews)
 {
     const PointDecimals decimals;
     struct Row
@@ -776,7 +754,6 @@ TEST(KTAxesDraw, LabelTextsOfLargeAndTinyViews)
     };
     for (const Row& row : commaRows)
         check(row);
-    KTOptionAxes2 options;
     options.m_xMinShowS.SetValue("0");
     options.m_xMaxShowS.SetValue("0,000003");
     ASSERT_TRUE(DrawToImage(options).save(PictureFolder() + "/labels_commas.png"));

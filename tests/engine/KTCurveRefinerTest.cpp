@@ -23,17 +23,7 @@ class CurvePoints : public ::testing::Test
 protected:
     CurvePoints() : f(&axes) { kttest::SetAxes(axes, -10, 10, -10, 10); }
 
-    /// The markers of a kind, sorted by x.
-    std::vector<KTMarker> Markers(int kind) const
-    {
-        std::vector<KTMarker> found;
-        for (int i = 0; i < f.m_markers.m_count; ++i)
-            if (f.m_markers.m_markers[static_cast<std::size_t>(i)].m_kind == kind)
-                found.push_back(f.m_markers.m_markers[static_cast<std::size_t>(i)]);
-        std::sort(found.begin(), found.end(),
-                  [](const KTMarker& a, const KTMarker& b) { return a.m_point.m_x < b.m_point.m_x; });
-        return found;
-    }
+    std::vector<KTMarker> Markers(int kind) const { return kttest::MarkersOf(f, kind); }
 
     /// x of the markers of a kind with duplicates (within 1e-6) merged.
     std::vector<double> Xs(int kind) const

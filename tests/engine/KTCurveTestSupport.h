@@ -9,11 +9,13 @@
 #include "engine/KTFunction3.h"
 #include "axes/KTAxes.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace kttest {
 
@@ -125,6 +127,18 @@ inline void Prepare(KTFunction3& f, Form form, const char* first, const char* se
     if (second)
         SetPostfix(f, KTFunctionData3::SecondBranchList, second);
     f.Data().SelectList(KTFunctionData3::FirstBranchList);
+}
+
+/// The function's markers of a kind, sorted by x.
+inline std::vector<KTMarker> MarkersOf(const KTFunction3& f, int kind)
+{
+    std::vector<KTMarker> found;
+    for (int i = 0; i < f.m_markers.m_count; ++i)
+        if (f.m_markers.m_markers[static_cast<std::size_t>(i)].m_kind == kind)
+            found.push_back(f.m_markers.m_markers[static_cast<std::size_t>(i)]);
+    std::sort(found.begin(), found.end(),
+              [](const KTMarker& a, const KTMarker& b) { return a.m_point.m_x < b.m_point.m_x; });
+    return found;
 }
 
 /// Calculation as the graph runs it: points, analysis, screen form.

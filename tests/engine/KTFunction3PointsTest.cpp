@@ -39,17 +39,7 @@ public:
     KTFunction3& Function() { return m_f; }
     KTAxes& Axes() { return m_axes; }
 
-    /// The markers of a kind, sorted by x.
-    std::vector<KTMarker> Markers(int kind) const
-    {
-        std::vector<KTMarker> found;
-        for (int i = 0; i < m_f.m_markers.m_count; ++i)
-            if (m_f.m_markers.m_markers[static_cast<std::size_t>(i)].m_kind == kind)
-                found.push_back(m_f.m_markers.m_markers[static_cast<std::size_t>(i)]);
-        std::sort(found.begin(), found.end(),
-                  [](const KTMarker& a, const KTMarker& b) { return a.m_point.m_x < b.m_point.m_x; });
-        return found;
-    }
+    std::vector<KTMarker> Markers(int kind) const { return kttest::MarkersOf(m_f, kind); }
 
     /// The points of the markers of a kind, those at one x (within 1e-6) merged: neighbouring
     /// candidates may refine to the same point.

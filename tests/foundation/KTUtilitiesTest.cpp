@@ -2,7 +2,7 @@
 #include "foundation/KTRealStack.h"
 #include "foundation/KTUtilities.h"
 
-#include "foundation/KTUrlCatcher.h"
+#include "support/KTUrlCatcher.h"
 
 #include <QDesktopServices>
 
@@ -127,17 +127,11 @@ TEST(KTUtilitiesTest, LightenColorKeepsTheHueSector)
 
 TEST(KTUtilitiesTest, ShellOpenHandsFilesAndAddressesToTheDesktop)
 {
-    KTUrlCatcher catcher;
-    QDesktopServices::setUrlHandler("https", &catcher, "open");
-    QDesktopServices::setUrlHandler("http", &catcher, "open");
-    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    const KTUrlCatcher catcher({"https", "http", "file"});
     ShellOpenMaximized("https://example.org/signup.html");
     ShellOpenMaximized("www.example.org");
     ShellOpenMaximized("/");
     ShellOpenMaximized("");
-    QDesktopServices::unsetUrlHandler("https");
-    QDesktopServices::unsetUrlHandler("http");
-    QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(catcher.urls.size(), 3);
     EXPECT_EQ(catcher.urls[0], QUrl("https://example.org/signup.html"));
     EXPECT_EQ(catcher.urls[1].host(), "www.example.org");

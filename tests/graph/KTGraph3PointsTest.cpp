@@ -536,20 +536,16 @@ bool SweepCheck(WindowGraph& graph, const SweepRow& row, double u, const std::st
     const auto across = [](int a, int b, int line) {
         return std::min(a, b) < line - 1 && std::max(a, b) > line + 1;
     };
+    for (const auto& [a, b] : segments) {
+        for (std::size_t i = 0; i < poles.size(); ++i)
+            if (across(a.x, b.x, poleDevice[i]))
+                fail("drawn across the pole at x = " + Typed(poles[i]));
+        for (std::size_t i = 0; i < levelDevice.size(); ++i)
+            if (across(a.y, b.y, levelDevice[i]))
+                fail("drawn across the pole along y = " + Typed(row.curve.level[i]));
+    }
     for (const KTDCRecord& r : dc.GetRecords()) {
-        if (r.kind != KTDCRecordKind::Polyline || r.points.empty())
-            continue;
-        for (std::size_t k = 1; k < r.points.size(); ++k) {
-            const CPoint& a = r.points[k - 1];
-            const CPoint& b = r.points[k];
-            for (std::size_t i = 0; i < poles.size(); ++i)
-                if (across(a.x, b.x, poleDevice[i]))
-                    fail("drawn across the pole at x = " + Typed(poles[i]));
-            for (std::size_t i = 0; i < levelDevice.size(); ++i)
-                if (across(a.y, b.y, levelDevice[i]))
-                    fail("drawn across the pole along y = " + Typed(row.curve.level[i]));
-        }
-        if (!(row.checks & kEdges))
+        if (r.kind != KTDCRecordKind::Polyline || r.points.empty() || !(row.checks & kEdges))
             continue;
         for (const CPoint& end : {r.points.front(), r.points.back()}) {
             const KTPoint p = g.Axes().DeviceToGraph(end, 0, 0);

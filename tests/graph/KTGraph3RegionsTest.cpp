@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 using kttest::GraphRig;
 using kttest::PolygonContains;
@@ -313,9 +314,8 @@ TEST(KTGraph3Regions, IntersectionsAreRefinedAndInsideTheView)
 }
 
 // Only inequalities decide a region: a point, a parametric or implicit curve or an equation
-// beside them leaves it as it is, solid or hatched, common or each inequality's. Each hatching
-// is also drawn by sampling every line row by row: the lines whose region is one piece known
-// without sampling must lie where the sampling puts them.
+// beside them leaves it as it is, solid or hatched, common or each inequality's. Each hatch line
+// known in one piece lies where sampling every line row by row puts it.
 TEST(KTGraph3Regions, RegionsBesideCurvesAndPointsAcrossTheModes)
 {
     const struct
@@ -334,10 +334,7 @@ TEST(KTGraph3Regions, RegionsBesideCurvesAndPointsAcrossTheModes)
         {{"x^2+y^2<9", "(1,1)"}, false, {0, 0}, {4, 4}},
     };
     for (const auto& row : rows) {
-        std::string name;
-        for (const char* text : row.texts)
-            name += std::string(text) + "  ";
-        SCOPED_TRACE(name);
+        SCOPED_TRACE(testing::PrintToString(row.texts));
         GraphRig rig;
         for (std::size_t k = 0; k < row.texts.size(); ++k)
             rig.Set(static_cast<int>(k), row.texts[k]);
@@ -352,16 +349,12 @@ TEST(KTGraph3Regions, RegionsBesideCurvesAndPointsAcrossTheModes)
         }
 
         // Hatched: the common region, each inequality's, and where each fails.
-        const struct
-        {
-            bool only, agree;
-        } modes[] = {{true, true}, {false, true}, {false, false}};
-        for (const auto& mode : modes) {
-            SCOPED_TRACE(mode.only ? "common" : mode.agree ? "each" : "each, where it fails");
-            KTOptionGraph3& options = rig.m_graph.Data().m_options;
-            options.m_frSolid.m_value = 0;
-            options.m_frOnly.m_value = mode.only ? 1 : 0;
-            options.m_frAgree.m_value = mode.agree ? 1 : 0;
+        KTOptionGraph3& options = rig.m_graph.Data().m_options;
+        options.m_frSolid.m_value = 0;
+        for (const auto& [only, agree] : {std::pair(1, 1), std::pair(0, 1), std::pair(0, 0)}) {
+            SCOPED_TRACE(testing::Message() << "only " << only << ", agree " << agree);
+            options.m_frOnly.m_value = only;
+            options.m_frAgree.m_value = agree;
             rig.Redo();
             std::vector<std::vector<HatchLine>> fast;
             for (int k = 0; k < rig.m_graph.RegionCount(); ++k)
@@ -397,21 +390,17 @@ TEST(KTGraph3Regions, RegionsBesideCurvesAndPointsAcrossTheModes)
                 lines += sampled.size();
             }
             EXPECT_GT(lines, 20u);
-            if (mode.only) {
+            if (only) {
                 // A line through the inside point, none through the outside one.
-                const auto near = [&](const KTPoint& p) {
-                    for (const HatchLine& line : fast[0])
-                        if (std::fabs(line.x - p.m_x) <= rowSpan / 2 && line.low <= p.m_y &&
-                            p.m_y <= line.high)
-                            return true;
-                    return false;
+                const auto through = [&](const KTPoint& p) {
+                    return std::any_of(fast[0].begin(), fast[0].end(), [&](const HatchLine& line) {
+                        return std::fabs(line.x - p.m_x) <= rowSpan / 2 && line.low <= p.m_y &&
+                               p.m_y <= line.high;
+                    });
                 };
-                EXPECT_TRUE(near(row.inside));
-                EXPECT_FALSE(near(row.outside));
+                EXPECT_TRUE(through(row.inside));
+                EXPECT_FALSE(through(row.outside));
             }
-            options.m_frSolid.m_value = 1;
-            options.m_frOnly.m_value = 1;
-            options.m_frAgree.m_value = 1;
         }
     }
 }

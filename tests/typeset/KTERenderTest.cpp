@@ -108,24 +108,6 @@ const struct
     // clang-format on
 };
 
-TEST_F(RenderTest, ShowcaseIsInkedInsideItsBoxAndSavedAsPng)
-{
-    QDir().mkpath(KT_TYPESET_PNG_DIR);
-    int index = 0;
-    for (const auto& [text, pieces, square] : Showcase) {
-        const Rendered rendered = Render(text);
-        const Ink inside = FindInk(rendered.image, rendered.box.adjusted(-3, -3, 3, 3));
-        const Ink all = FindInk(rendered.image, rendered.image.rect());
-        EXPECT_TRUE(inside.Any()) << text;
-        EXPECT_EQ(inside.count, all.count) << text << ": ink outside the measured box";
-        EXPECT_GT(rendered.box.width(), 20) << text;
-        // Saved larger and cropped to the equation, for looking at.
-        const Rendered large = Render(text, KTEPresetGraphing, 900);
-        large.image.copy(large.box.adjusted(-12, -12, 12, 12))
-            .save(QString("%1/equation%2.png").arg(KT_TYPESET_PNG_DIR).arg(++index));
-    }
-}
-
 TEST_F(RenderTest, TallStructuresAreTallerThanALetter)
 {
     const int letter = FindInk(Render("x").image, QRect(0, 0, 900, 200)).Height();
@@ -245,23 +227,36 @@ Drawn Parts(const Rendered& rendered)
     return drawn;
 }
 
-// The examples at the Quick Entry preview's size and at twice that, measured by their ink:
-// glyphs that touch merge into fewer pieces than the row counts; brackets of text height are
-// the text face's; every radical's hook has the size it has over one line; and a fraction in
-// an exponent keeps its denominator out of the place of a square's 2.
+// The examples at the size the graph labels them, at the Quick Entry preview's and at twice that,
+// measured by their ink: all of it inside the measured box; at the preview's sizes no two glyphs
+// touch (the pieces of ink are as many as the row counts); brackets of text height are the text
+// face's; every radical's hook has the size it has over one line; and a fraction in an exponent
+// keeps its denominator out of the place of a square's 2. Saved larger and cropped, to be looked
+// at.
 TEST_F(RenderTest, SchoolFormsLookAsInPrint)
 {
+    QDir().mkpath(KT_TYPESET_PNG_DIR);
+    int saved = 0;
     const QSize area(1200, 400);
     const auto height = [](const KTDCRecord* text) { return std::abs(text->font.GetLogFont().lfHeight); };
-    for (const int size : {700, 1400}) {
+    for (const int size : {600, 700, 1400}) {
         const CSize hook = Parts(Render("y=sqrt(x)", KTEPresetGraphing, size, area)).hook;
         for (const auto& row : Showcase) {
             const Rendered rendered = Render(row.text, KTEPresetGraphing, size, area);
             const std::string where = std::string(row.text) + " at " + std::to_string(size);
-            EXPECT_EQ(FindInk(rendered.image, rendered.box.adjusted(-1, -1, 1, 1)).count,
-                      FindInk(rendered.image, rendered.image.rect()).count)
+            const Ink inside = FindInk(rendered.image, rendered.box.adjusted(-1, -1, 1, 1));
+            EXPECT_TRUE(inside.Any()) << where;
+            EXPECT_EQ(inside.count, FindInk(rendered.image, rendered.image.rect()).count)
                 << where << ": ink outside the measured box";
-            EXPECT_EQ(kttest::InkPieces(rendered.image), row.pieces) << where;
+            EXPECT_GT(rendered.box.width(), 20) << where;
+            if (size == 600) {
+                const Rendered large = Render(row.text, KTEPresetGraphing, 900);
+                large.image.copy(large.box.adjusted(-12, -12, 12, 12))
+                    .save(QString("%1/equation%2.png").arg(KT_TYPESET_PNG_DIR).arg(++saved));
+            }
+            if (size > 600) { // at the labels' size some glyphs touch
+                EXPECT_EQ(kttest::InkPieces(rendered.image), row.pieces) << where;
+            }
             const Drawn drawn = Parts(rendered);
             for (const KTDCRecord* text : drawn.texts) {
                 const bool bracket = text->text.GetLength() == 1 && CString("()[]{}|").Find(text->text) >= 0;

@@ -420,59 +420,99 @@ TEST_F(KTAxesDlgTest, MillimetresAreShownAndReadInTheUsersFormAndTheCForm)
     }
 }
 
-TEST_F(KTAxesDlgTest, RangesAndStepsThatAreNoNumbersAreRefused)
+// A range or a step that is no number is refused with "Please enter a number."; a range the
+// axes cannot draw with a message saying why, its ends read as numbers: in Axes Properties' four
+// edits, and in Quick Entry's maxima, whose minima follow them by the automatic rule.
+TEST_F(KTAxesDlgTest, RangesAndStepsThatAreNoNumbersOrCannotBeDrawnAreRefused)
 {
+    const char* const number = "Please enter a number.";
+    const char* const reversed = "its maximum must be greater than its minimum.";
+    const char* const tooFar = "its ends must lie between -100000000000 and 100000000000.";
     const struct
     {
-        int edit; ///< 0..3 the ranges (x min, x max, y min, y max), 4..7 the steps
+        int edit; ///< 0..3 the ranges (x min, x max, y min, y max), 4..7 the steps, 8 and 9 Quick
+                  ///< Entry's x max and y max
         const char* typed;
-        bool refused;
+        const char* message; ///< nullptr when accepted; else `number` or what follows "The x axis
+                             ///< cannot be drawn from ... to ...: "
     } rows[] = {
-        {1, "abc", true},
-        {0, "", true},
-        {3, "1e3x", true},
-        {2, "2e-", true},
-        {1, "1,5,", true},
-        {5, "x", true},
-        {4, "", true},
-        {7, "1/2/3", true},
+        {1, "abc", number},
+        {0, "", number},
+        {3, "1e3x", number},
+        {2, "2e-", number},
+        {1, "1,5,", number},
+        {5, "x", number},
+        {4, "", number},
+        {7, "1/2/3", number},
         // Past the doubles, or over a zero: a number text with no value.
-        {4, "1e400", true},
-        {5, "3/1e-400", true},
-        {6, "1/0", true},
-        {1, "1e400", true},
-        {1, "1e3", false},
-        {0, "-2.5e-4", false},
-        {3, " 5 ", false},
-        {2, "-e", false},
-        {1, "3e/4", false},
-        {5, "pi/6", false},
-        {4, "1e-3", false},
-        {6, "2.5", false},
+        {4, "1e400", number},
+        {5, "3/1e-400", number},
+        {6, "1/0", number},
+        {1, "1e400", number},
+        {1, "1e3", nullptr},
+        {0, "-2.5e-4", nullptr},
+        {3, " 5 ", nullptr},
+        {2, "-e", nullptr},
+        {1, "3e/4", nullptr},
+        {5, "pi/6", nullptr},
+        {4, "1e-3", nullptr},
+        {6, "2.5", nullptr},
         // A comma is a decimal mark in every number field: "2,5" is stored as the steps read it.
-        {6, "2,5", false},
+        {6, "2,5", nullptr},
+        {1, "-20", reversed},
+        {1, "-10", reversed},
+        {1, "1e300", tooFar},
+        {0, "-100000000001", tooFar},
+        {2, "9.99999999999999", "its range is too narrow."},
+        {1, "100000000000", nullptr},
+        {3, "0.5", nullptr},
+        {1, "1.5", nullptr},
+        {8, "1e300", tooFar},
+        {9, "-5", reversed},
+        {8, "-1e12", tooFar},
+        {8, "360", nullptr},
+        {9, "1e11", nullptr},
     };
     for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.edit << " " << row.typed);
         kttest::MessageBoxRecorder boxes;
-        auto dialog = OpenDialog(Defaults());
-        QLineEdit* edit = row.edit < 4 ? (row.edit == 0   ? dialog->XMinEdit()
-                                          : row.edit == 1 ? dialog->XMaxEdit()
-                                          : row.edit == 2 ? dialog->YMinEdit()
-                                                          : dialog->YMaxEdit())
-                                       : dialog->StepEdit(row.edit - 4);
-        dialog->AutoStepCheck(std::max(0, row.edit - 4))->setChecked(false);
-        edit->setEnabled(true);
-        edit->setText(row.typed);
-        dialog->OnOK();
-        EXPECT_EQ(dialog->result() != QDialog::Accepted, row.refused) << row.typed;
-        ASSERT_EQ(boxes.Boxes().size(), row.refused ? 1u : 0u) << row.typed;
-        if (row.edit == 6 && !row.refused) {
-            EXPECT_EQ(KTStepValue(dialog->m_options.m_yMinorS.m_value), 2.5) << row.typed;
+        std::unique_ptr<KTQuickEntry> entry;
+        std::unique_ptr<KTAxesDlg> axes;
+        QLineEdit* edit = nullptr;
+        if (row.edit >= 8) {
+            entry = std::make_unique<KTQuickEntry>(nullptr, nullptr);
+            entry->OnInitDialog();
+            edit = row.edit == 8 ? entry->XMaxEdit() : entry->YMaxEdit();
+        } else {
+            axes = OpenDialog(Defaults());
+            QLineEdit* const ranges[] = {axes->XMinEdit(), axes->XMaxEdit(), axes->YMinEdit(),
+                                         axes->YMaxEdit()};
+            edit = row.edit < 4 ? ranges[row.edit] : axes->StepEdit(row.edit - 4);
+            axes->AutoStepCheck(std::max(0, row.edit - 4))->setChecked(false);
+            edit->setEnabled(true);
         }
-        if (row.refused) {
-            EXPECT_EQ(boxes.Boxes()[0].text, "Please enter a number.") << row.typed;
-            EXPECT_TRUE(edit->hasFocus() || !dialog->isVisible()) << row.typed;
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromLatin1(row.typed));
+        QDialog& dialog = entry ? static_cast<QDialog&>(*entry) : static_cast<QDialog&>(*axes);
+        QTest::mouseClick(entry ? entry->OkButton() : axes->OkButton(), Qt::LeftButton);
+        EXPECT_EQ(dialog.result() != QDialog::Accepted, row.message != nullptr);
+        ASSERT_EQ(boxes.Boxes().size(), row.message ? 1u : 0u);
+        if (row.edit == 6 && !row.message) {
+            EXPECT_EQ(KTStepValue(axes->m_options.m_yMinorS.m_value), 2.5);
         }
+        if (!row.message)
+            continue;
+        const std::string text = boxes.Boxes()[0].text.str();
+        if (row.message == number) {
+            EXPECT_EQ(text, number);
+        } else {
+            const std::string axis = row.edit < 2 || row.edit == 8 ? "The x axis" : "The y axis";
+            EXPECT_EQ(text.rfind(axis + " cannot be drawn from ", 0), 0u) << text;
+            EXPECT_NE(text.find(std::string(": ") + row.message), std::string::npos) << text;
+            EXPECT_LT(text.size(), 160u) << text; // ends read as numbers, not 300 digits
+        }
+        EXPECT_TRUE(edit->hasFocus() || !dialog.isVisible());
     }
     // A step the dialog fills itself (an automatic step, its edit disabled) is not checked.
     kttest::MessageBoxRecorder boxes;
@@ -569,68 +609,3 @@ TEST_F(KTAxesDlgTest, ModalHookAnswersDoModal)
 }
 
 } // namespace
-
-// Ranges the axes cannot draw are refused where they are typed, with a message saying why, as
-// a text that is no number is: Axes Properties' four edits, and Quick Entry's maxima, whose
-// minima follow them by the automatic rule (x Max 1e300 was drawn as 0..1.16 without a word).
-TEST_F(KTAxesDlgTest, RangesTheAxesCannotDrawAreRefused)
-{
-    const char* const reversed = "its maximum must be greater than its minimum.";
-    const char* const tooFar = "its ends must lie between -100000000000 and 100000000000.";
-    const struct
-    {
-        bool quickEntry;
-        int edit; ///< 0..3 x min, x max, y min, y max
-        const char* typed;
-        const char* message; ///< what follows "The x axis cannot be drawn from ... to ...: "
-    } rows[] = {
-        {false, 1, "-20", reversed},
-        {false, 1, "-10", reversed},
-        {false, 1, "1e300", tooFar},
-        {false, 0, "-100000000001", tooFar},
-        {false, 2, "9.99999999999999", "its range is too narrow."},
-        {false, 1, "100000000000", nullptr},
-        {false, 3, "0.5", nullptr},
-        {false, 1, "1.5", nullptr},
-        {true, 1, "1e300", tooFar},
-        {true, 3, "-5", reversed},
-        {true, 1, "-1e12", tooFar},
-        {true, 1, "360", nullptr},
-        {true, 3, "1e11", nullptr},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(testing::Message()
-                     << (row.quickEntry ? "Quick Entry " : "Axes Properties ") << row.typed);
-        kttest::MessageBoxRecorder boxes;
-        std::unique_ptr<KTQuickEntry> entry;
-        std::unique_ptr<KTAxesDlg> axes;
-        QLineEdit* edit = nullptr;
-        if (row.quickEntry) {
-            entry = std::make_unique<KTQuickEntry>(nullptr, nullptr);
-            entry->OnInitDialog();
-            edit = row.edit == 1 ? entry->XMaxEdit() : entry->YMaxEdit();
-        } else {
-            axes = OpenDialog(Defaults());
-            const QLineEdit* edits[] = {axes->XMinEdit(), axes->XMaxEdit(), axes->YMinEdit(),
-                                        axes->YMaxEdit()};
-            edit = const_cast<QLineEdit*>(edits[row.edit]);
-        }
-        edit->selectAll();
-        QTest::keyClicks(edit, QString::fromLatin1(row.typed));
-        QDialog& dialog = row.quickEntry ? static_cast<QDialog&>(*entry) : static_cast<QDialog&>(*axes);
-        QTest::mouseClick(row.quickEntry ? entry->OkButton() : axes->OkButton(), Qt::LeftButton);
-        if (!row.message) {
-            EXPECT_EQ(dialog.result(), QDialog::Accepted);
-            EXPECT_TRUE(boxes.Boxes().empty());
-            continue;
-        }
-        EXPECT_NE(dialog.result(), QDialog::Accepted);
-        ASSERT_EQ(boxes.Boxes().size(), 1u);
-        const std::string text = boxes.Boxes()[0].text.str();
-        const std::string axis = row.edit < 2 ? "The x axis" : "The y axis";
-        EXPECT_EQ(text.rfind(axis + " cannot be drawn from ", 0), 0u) << text;
-        EXPECT_NE(text.find(std::string(": ") + row.message), std::string::npos) << text;
-        EXPECT_LT(text.size(), 160u) << text; // ends read as numbers, not 300 digits
-        EXPECT_TRUE(edit->hasFocus() || !dialog.isVisible());
-    }
-}

@@ -35,19 +35,13 @@
 
 #include <functional>
 
+using kttest::Type;
+
 namespace {
 
 constexpr double kHimetricPerPoint = 35.2777755;
 /// 12.5 points of a font are 12.5 * 2540 / 72 = 440.97 hundredths of a millimetre, kept whole.
 constexpr double kTwelveAndAHalfPoints = 440.0;
-
-void Type(QLineEdit* edit, const char* text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, QString::fromLatin1(text));
-}
 
 void TypeInCombo(QComboBox* combo, const char* text)
 {
@@ -433,41 +427,30 @@ std::vector<Field> Fields()
 
 } // namespace
 
-TEST(KTDecimalCommaFields, EveryNumberFieldTakesTheUsersComma)
+// One rule for every number field, whatever the user's separator: the comma is the decimal mark
+// under a decimal comma and, as the one number reader takes it, under a decimal point; the C form
+// is taken under a comma too.
+TEST(KTDecimalCommaFields, EveryNumberFieldTakesTheCommaAndTheCFormUnderEitherSeparator)
 {
-    kttest::LocaleScope comma(',', ';');
-    for (const Field& field : Fields()) {
-        kttest::MessageBoxRecorder boxes;
-        const double value = field.run(field.typed);
-        EXPECT_TRUE(boxes.Boxes().empty()) << field.name;
-        EXPECT_DOUBLE_EQ(value, field.expected) << field.name;
-    }
-}
-
-TEST(KTDecimalCommaFields, EveryNumberFieldTakesTheCFormUnderAComma)
-{
-    kttest::LocaleScope comma(',', ';');
-    for (const Field& field : Fields()) {
-        CString point = field.typed;
-        point.Replace(",", ".");
-        kttest::MessageBoxRecorder boxes;
-        const double value = field.run(point);
-        EXPECT_TRUE(boxes.Boxes().empty()) << field.name;
-        EXPECT_DOUBLE_EQ(value, field.expected) << field.name;
-    }
-}
-
-// One rule for every number field, whatever the user's separator: under a decimal point the
-// comma is taken as the decimal mark, as the one number reader takes it.
-TEST(KTDecimalCommaFields, EveryNumberFieldTakesACommaUnderADecimalPoint)
-{
-    kttest::LocaleScope point('.', ',');
-    for (const Field& field : Fields()) {
-        if (field.equation)
-            continue;
-        kttest::MessageBoxRecorder boxes;
-        const double value = field.run(field.typed);
-        EXPECT_TRUE(boxes.Boxes().empty()) << field.name;
-        EXPECT_DOUBLE_EQ(value, field.expected) << field.name;
+    const struct
+    {
+        char decimal, list;
+        bool cForm; ///< the field's text with a point for its comma
+    } rows[] = {{',', ';', false}, {',', ';', true}, {'.', ',', false}};
+    for (const auto& row : rows) {
+        kttest::LocaleScope locale(row.decimal, row.list);
+        for (const Field& field : Fields()) {
+            if (row.decimal == '.' && field.equation)
+                continue;
+            CString typed = field.typed;
+            if (row.cForm)
+                typed.Replace(",", ".");
+            SCOPED_TRACE(testing::Message()
+                         << field.name << ": " << typed.str() << " under '" << row.decimal << "'");
+            kttest::MessageBoxRecorder boxes;
+            const double value = field.run(typed);
+            EXPECT_TRUE(boxes.Boxes().empty());
+            EXPECT_DOUBLE_EQ(value, field.expected);
+        }
     }
 }

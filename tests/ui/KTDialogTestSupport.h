@@ -3,10 +3,13 @@
 // and lists of the dialogs that list a graph's functions.
 
 #include "graph/KTGraph3.h"
+#include "ui/KTFunctionDlg.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QTest>
 
 #include <functional>
 #include <initializer_list>
@@ -29,6 +32,28 @@ private:
     typename Dialog::ModalHook m_previous;
 };
 
+/// Answers Function Properties with `answer` while it lives, counting its runs and noting the
+/// function number and equation each opened on.
+class PropertiesHook
+{
+public:
+    explicit PropertiesHook(std::function<int(KTFunctionDlg&)> answer)
+        : m_scope([this, answer = std::move(answer)](KTFunctionDlg& dialog) {
+              ++m_calls;
+              m_number = dialog.m_functionNumber;
+              m_shownEquation = CString::FromQString(dialog.EquationEdit()->text());
+              return answer(dialog);
+          })
+    {
+    }
+    int m_calls = 0;
+    int m_number = 0;
+    CString m_shownEquation;
+
+private:
+    HookScope<KTFunctionDlg> m_scope;
+};
+
 /// A new dialog, its members set by `prepare`, run modally with `answer` standing in for the user;
 /// returned for reading, with what DoModal returned in `result` when given.
 template <typename Dialog>
@@ -49,6 +74,15 @@ template <typename Dialog> int PressOk(Dialog& dialog)
 {
     dialog.OkButton()->click();
     return dialog.result();
+}
+
+/// Types the text key by key over what the edit holds, as a user replaces a field.
+inline void Type(QLineEdit* edit, const char* text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, QString::fromLatin1(text));
 }
 
 /// A graph whose user functions are the texts, interpreted.

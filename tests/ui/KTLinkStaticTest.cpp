@@ -1,6 +1,7 @@
 // The hyperlink label and the icon button: what a click opens or tells, flashing, gradient
 // bands, colour offsets and the derived images.
 
+#include "support/KTUrlCatcher.h"
 #include "ui/KTIconButton.h"
 #include "ui/KTLinkStatic.h"
 
@@ -12,35 +13,6 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
-// Catches what the desktop would have opened while it lives.
-struct CatchUrls
-{
-    UrlCatcher catcher;
-    CatchUrls()
-    {
-        for (const char* scheme : {"http", "https", "mailto", "file"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
-    }
-    ~CatchUrls()
-    {
-        for (const char* scheme : {"http", "https", "mailto", "file"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
-};
-
-} // namespace
 
 TEST(KTLinkStatic, ClickTargets)
 {
@@ -57,20 +29,20 @@ TEST(KTLinkStatic, ClickTargets)
 
 TEST(KTLinkStatic, ClickOpensTheLinkOrOnlyNotifies)
 {
-    CatchUrls urls;
+    const KTUrlCatcher catcher;
     KTLinkStatic label(QStringLiteral("https://www.example.org/"), nullptr, 1095);
     label.resize(200, 20);
     label.SetLink(true, false);
     QTest::mouseClick(&label, Qt::LeftButton);
-    ASSERT_EQ(urls.catcher.urls.size(), 1);
-    EXPECT_EQ(urls.catcher.urls[0], QUrl(QStringLiteral("https://www.example.org/")));
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls[0], QUrl(QStringLiteral("https://www.example.org/")));
 
     KTLinkStatic notifying(QStringLiteral("https://www.example.org/"), nullptr, 1097);
     notifying.resize(200, 20);
     notifying.SetLink(true, true);
     QSignalSpy spy(&notifying, &KTLinkStatic::linkClicked);
     QTest::mouseClick(&notifying, Qt::LeftButton);
-    EXPECT_EQ(urls.catcher.urls.size(), 1) << "notify-only opens nothing";
+    EXPECT_EQ(catcher.urls.size(), 1) << "notify-only opens nothing";
     ASSERT_EQ(spy.size(), 1);
     EXPECT_EQ(spy[0][0].toInt(), 1097);
     EXPECT_EQ(spy[0][1].toUInt(), 0x8200u);
@@ -154,20 +126,20 @@ TEST(KTIconButton, CheckBoxModeTogglesAndStillNotifies)
 
 TEST(KTIconButton, AddressOpensOnClickUnlessThereIsAMenu)
 {
-    CatchUrls urls;
+    const KTUrlCatcher catcher;
     KTIconButton button(QStringLiteral("Register"));
     button.resize(80, 30);
     button.SetURL("https://www.example.org/newsletter");
     QTest::mouseClick(&button, Qt::LeftButton);
-    ASSERT_EQ(urls.catcher.urls.size(), 1);
-    EXPECT_EQ(urls.catcher.urls[0], QUrl(QStringLiteral("https://www.example.org/newsletter")));
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls[0], QUrl(QStringLiteral("https://www.example.org/newsletter")));
 
     QMenu menu;
     menu.addAction(QStringLiteral("One"));
     button.SetMenu(&menu);
     QTimer::singleShot(50, &menu, &QMenu::close);
     QTest::mouseClick(&button, Qt::LeftButton);
-    EXPECT_EQ(urls.catcher.urls.size(), 1) << "the menu wins over the address";
+    EXPECT_EQ(catcher.urls.size(), 1) << "the menu wins over the address";
 }
 
 TEST(KTIconButton, DerivedImages)
@@ -186,5 +158,3 @@ TEST(KTIconButton, DerivedImages)
     button.SetImages(image, KTIconButton::SecondGreyScale);
     EXPECT_EQ(button.CurrentImage().pixel(0, 0), grey.pixel(0, 0)) << "idle: the grey copy";
 }
-
-#include "KTLinkStaticTest.moc"

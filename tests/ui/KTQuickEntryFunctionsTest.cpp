@@ -7,6 +7,7 @@
 #include "graph/KTOptionGraph3.h"
 #include "platform/KTMessageBox.h"
 #include "support/KTTestSupport.h"
+#include "ui/KTDialogTestSupport.h"
 #include "ui/KTFunctionDlg.h"
 
 #include <QCheckBox>
@@ -19,32 +20,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
 #include <sstream>
 
+using kttest::PropertiesHook;
+
 namespace {
-
-// Answers Function Properties with the given action; restores the previous hook.
-class PropertiesHook
-{
-public:
-    explicit PropertiesHook(std::function<int(KTFunctionDlg&)> answer)
-    {
-        m_previous = KTFunctionDlg::SetModalHook([this, answer](KTFunctionDlg& dialog) {
-            ++m_calls;
-            m_number = dialog.m_functionNumber;
-            m_shownEquation = CString::FromQString(dialog.EquationEdit()->text());
-            return answer(dialog);
-        });
-    }
-    ~PropertiesHook() { KTFunctionDlg::SetModalHook(m_previous); }
-    int m_calls = 0;
-    int m_number = 0;
-    CString m_shownEquation;
-
-private:
-    KTFunctionDlg::ModalHook m_previous;
-};
 
 void TypeLines(KTQuickEntry& dialog, const char* text)
 {

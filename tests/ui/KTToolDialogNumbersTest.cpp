@@ -19,15 +19,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+using kttest::Type;
 
-void Type(QLineEdit* edit, const char* text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, QString::fromLatin1(text));
-}
+namespace {
 
 void SavePicture(QWidget& dialog, const char* name)
 {
