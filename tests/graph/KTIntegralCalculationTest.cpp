@@ -110,6 +110,8 @@ TEST(KTIntegralCalculation, ValuesMatchClosedForms)
         {"y=sqrt(x)", nullptr, "-1", "1", true, 1.0 / 3.0, 2.0 / 3.0, true, 2e-8},
         // x dy across jumps: x times each jump (1 at 1, 1 at 2); the area is that of |gint x|.
         {"y=gint(x)", nullptr, "0.5", "2.5", true, 3.0, 2.0, true},
+        // [x f] - pi, the quarter circle ending on the upper bound.
+        {"y=sqrt(4-x^2)", nullptr, "0", "2", true, -kPi, kPi, true, 1e-9},
     };
     for (const Row& row : rows) {
         CalculationGraph graph;
