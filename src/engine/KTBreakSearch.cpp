@@ -69,13 +69,17 @@ double PlaceBreak(KTFunction3& f, const KTFunction3::PreparedList& prepared, dou
         }
         return x;
     }
-    // A jump: where f leaves the value it has at u for the one it has at v.
-    return KTBracketSearch::Boundary(
-        [&](double x) {
-            const double fx = F(x);
-            return !IsNoValue(fx) && std::fabs(fx - fu) <= std::fabs(fx - fv);
+    // A jump: where f leaves the value it has at u for the one it has at v, in one step of the
+    // doubles. Where it changes smoothly instead, the bounds were only wide (sqrt(4 - x^2) beside
+    // 2): no break, for a cut there would leave a sliver the rule cannot settle.
+    const double x = KTBracketSearch::Boundary(
+        [&](double t) {
+            const double ft = F(t);
+            return !IsNoValue(ft) && std::fabs(ft - fu) <= std::fabs(ft - fv);
         },
         u, v, kHalvings);
+    const double after = F(std::nextafter(x, v));
+    return IsNoValue(after) || std::fabs(after - F(x)) >= 0.5 * std::fabs(fv - fu) ? x : std::nan("");
 }
 
 } // namespace

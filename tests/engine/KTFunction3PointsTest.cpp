@@ -364,6 +364,8 @@ TEST(TypedPoints, BreaksLieWhereTheFunctionJumpsHasAPoleOrStopsHavingValues)
          {kPi / 6, 5 * kPi / 6, 7 * kPi / 6, 11 * kPi / 6, 13 * kPi / 6}},
         // Its bounds never show it continuous: x - x is as wide as the stretch.
         {"y = gint(x - x)", 1, -1, 1, false, {}},
+        // Bounds wide beside 2 for a function that ends there smoothly: no jump to cut at.
+        {"y = sqrt(4 - x^2)", 1, 0, 2, true, {}},
     };
     for (const auto& row : rows) {
         TypedCurve curve(row.text, -10, 10, -10, 10, row.angleSystem);
