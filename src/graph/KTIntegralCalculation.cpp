@@ -15,6 +15,7 @@
 #include "graph/KTIntegralList.h"
 #include "axes/KTUndefined.h"
 #include "platform/KTDC.h"
+#include "platform/KTVectorState.h"
 #include "typeset/KTEEquation.h"
 
 #include <algorithm>
@@ -279,6 +280,9 @@ void MakeLabels(KTIntegralFunction& integral, KTGraphData3& graphData, double lo
 void KTIntegralCalculation::Calculate(KTIntegralFunction& integral, KTGraphData3& graphData,
                                       const KTVariableSubstitutions* substitutions)
 {
+    // Dragging out an integral calculates it straight after a paint, which may have left the
+    // vector registers dirty: the break search's many bounds would take several times as long.
+    KTClearUpperVectorState();
     integral.m_regionValid = false;
     integral.m_firstFunction = UserFunction(graphData, integral.m_first);
     integral.m_secondFunction = UserFunction(graphData, integral.m_second);
