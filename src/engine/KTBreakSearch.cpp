@@ -23,6 +23,13 @@ constexpr double kPlacedSteps = 64.0;
 constexpr int kPoleSteps = 8;
 /// Halvings that take a bracket down to neighbouring doubles, near 0 through every binade.
 constexpr int kHalvings = 2200;
+/// Bounds a search may take beyond kBoundsPerRun for each run of narrow pieces it has found (some
+/// 2 ms). A break costs some seventy, a pole of tan on a tenth of a radian some 4400; where the
+/// bounds are only wide they would cost the whole budget and place nothing: x^x below 0 has
+/// values at scattered points only, and x^2 - 2x + 1 dips below 0 in every bound near 1, so that
+/// sqrt(x^2 - 2x + 1) is in doubt on ever more pieces the nearer they are.
+constexpr int kPatience = 20000;
+constexpr int kBoundsPerRun = 500;
 
 /// The break within [u, v], a run of narrow pieces whose bounds the search could not clear, or
 /// NaN where there is none to place.
@@ -69,13 +76,17 @@ double PlaceBreak(KTFunction3& f, const KTFunction3::PreparedList& prepared, dou
         }
         return x;
     }
-    // A jump: where f leaves the value it has at u for the one it has at v.
-    return KTBracketSearch::Boundary(
-        [&](double x) {
-            const double fx = F(x);
-            return !IsNoValue(fx) && std::fabs(fx - fu) <= std::fabs(fx - fv);
+    // A jump: where f leaves the value it has at u for the one it has at v, in one step of the
+    // doubles. Where it changes smoothly instead, the bounds were only wide (sqrt(4 - x^2) beside
+    // 2): no break, for a cut there would leave a sliver the rule cannot settle.
+    const double x = KTBracketSearch::Boundary(
+        [&](double t) {
+            const double ft = F(t);
+            return !IsNoValue(ft) && std::fabs(ft - fu) <= std::fabs(ft - fv);
         },
         u, v, kHalvings);
+    const double after = F(std::nextafter(x, v));
+    return IsNoValue(after) || std::fabs(after - F(x)) >= 0.5 * std::fabs(fv - fu) ? x : std::nan("");
 }
 
 } // namespace
@@ -111,7 +122,7 @@ bool KTBreakSearch::Find(KTFunction3& f, double a, double b, std::vector<double>
     while (!stretches.empty()) {
         const auto [p, q] = stretches.back();
         stretches.pop_back();
-        if (++bounds > BoundBudget)
+        if (++bounds > BoundBudget || bounds > kPatience + kBoundsPerRun * static_cast<int>(runs.size()))
             return false;
         if (clear(p, q))
             continue;

@@ -21,7 +21,8 @@ public:
     /// The breaks of f's current list (no second variable) strictly between a and b, in
     /// increasing order, each within a few steps of the doubles (where f has no value on one
     /// side, the last point without one). False, with no breaks, where the list has no bounds or
-    /// they cannot clear the stretch within the budget (breaks denser than that, or bounds too
-    /// wide ever to show f continuous, as gint(x - x)'s are).
+    /// they cannot clear the stretch within the budget (breaks denser than that), or take far
+    /// more bounds than the breaks they find would (bounds too wide ever to show f continuous,
+    /// as gint(x - x)'s and x^x's below 0 are).
     static bool Find(KTFunction3& f, double a, double b, std::vector<double>& breaks);
 };

@@ -35,6 +35,11 @@ constexpr int kEdgeHalvings = 64;
 /// Part of a pixel by which the least |r| of a polar curve between samples must lie below the
 /// least sampled one to be added.
 constexpr double kPolarDip = 0.1;
+/// Part of a pixel a chord towards the end of a curve's values may lie from the curve.
+constexpr double kEndChord = 0.1;
+/// Halvings of the step towards the end of a curve's values, and points added there, at most.
+constexpr int kEndHalvings = 48;
+constexpr std::size_t kEndPoints = 256;
 
 void MarkOff(KTCurvePoint& point)
 {
@@ -712,6 +717,51 @@ void KTCurveSampler::ReachPolarEdges(const std::vector<std::pair<int, std::pair<
     }
 }
 
+std::vector<double> KTCurveSampler::PointsTowardsEnd(const std::function<bool(double, KTPoint&)>& point,
+                                                     double from, double end, const KTAxes& axes)
+{
+    const KTAxis& x = axes.m_xAxis;
+    const KTAxis& y = axes.m_yAxis;
+    const double xPixel = PixelSize(x);
+    const double yPixel = PixelSize(y);
+    // Three points beyond one side of the view: their stretch of the curve does not show.
+    const auto beyond = [&](std::initializer_list<KTPoint> points) {
+        const auto all = [&](auto outside) { return std::all_of(points.begin(), points.end(), outside); };
+        return all([&](const KTPoint& p) { return p.m_x < x.m_min; }) ||
+               all([&](const KTPoint& p) { return p.m_x > x.m_max; }) ||
+               all([&](const KTPoint& p) { return p.m_y < y.m_min; }) ||
+               all([&](const KTPoint& p) { return p.m_y > y.m_max; });
+    };
+    std::vector<double> parameters;
+    // The middle of a chord in parameter is tested against it, and the chord halved where it
+    // lies too far from it.
+    const std::function<void(double, const KTPoint&, double, const KTPoint&, int)> halve =
+        [&](double t0, const KTPoint& p0, double t1, const KTPoint& p1, int halvings) {
+            const double t = t0 + 0.5 * (t1 - t0);
+            KTPoint p;
+            if (halvings == 0 || parameters.size() >= kEndPoints || t == t0 || t == t1 || !point(t, p) ||
+                beyond({p0, p, p1}))
+                return;
+            const double dx = (p1.m_x - p0.m_x) / xPixel;
+            const double dy = (p1.m_y - p0.m_y) / yPixel;
+            const double mx = (p.m_x - p0.m_x) / xPixel;
+            const double my = (p.m_y - p0.m_y) / yPixel;
+            const double length = std::hypot(dx, dy);
+            const double off = length > 0.0 ? std::fabs(dx * my - dy * mx) / length : std::hypot(mx, my);
+            if (!(off > kEndChord))
+                return;
+            halve(t0, p0, t, p, halvings - 1);
+            parameters.push_back(t);
+            halve(t, p, t1, p1, halvings - 1);
+        };
+    KTPoint a;
+    KTPoint b;
+    if (point(from, a) && point(end, b))
+        halve(from, a, end, b, kEndHalvings);
+    std::sort(parameters.begin(), parameters.end());
+    return parameters;
+}
+
 std::vector<std::pair<int, KTCurvePoint>>
 KTCurveSampler::PolarPointsBetween(const std::function<double(double, double&)>& depth)
 {
@@ -723,6 +773,15 @@ KTCurveSampler::PolarPointsBetween(const std::function<double(double, double&)>&
     const KTCurvePoint* samples = buffer.m_points.data();
     const auto has = [](const KTCurvePoint& p) { return !KTCurveValues::IsNoValue(p.m_point.m_y); };
     const auto hasValue = [this](double t) { return !KTCurveValues::IsNoValue(Value(t)); };
+    const double factor = m_f.Data().m_owner->AngleFactor();
+    const double scale = factor != 0.0 ? 1.0 / factor : 1.0;
+    const auto cartesian = [&](double parameter, KTPoint& p) {
+        const double value = Value(parameter);
+        const double angle = (swapped ? value : parameter) * scale;
+        const double radius = swapped ? parameter : value;
+        p = KTPoint(radius * std::cos(angle), radius * std::sin(angle));
+        return !KTCurveValues::IsNoValue(value);
+    };
     std::vector<std::pair<int, KTCurvePoint>> points;
     const auto add = [&](int after, double parameter) {
         KTCurvePoint point;
@@ -742,8 +801,11 @@ KTCurveSampler::PolarPointsBetween(const std::function<double(double, double&)>&
             const double in = has(a) ? a.m_point.m_x : b.m_point.m_x;
             const double end = KTBracketSearch::Boundary(hasValue, in, has(a) ? b.m_point.m_x : a.m_point.m_x,
                                                          kDomainEndHalvings);
-            if (end != in)
-                add(i, end);
+            if (end == in)
+                continue;
+            for (const double t : PointsTowardsEnd(cartesian, in, end, axes))
+                add(i, t);
+            add(i, end);
             continue;
         }
         // |r| least at a sample, of one sign with its neighbours: the curve may come much closer

@@ -160,6 +160,14 @@ private:
     /// and how far inside the view the curve is there (negative outside).
     std::vector<std::pair<int, KTCurvePoint>>
     PolarPointsBetween(const std::function<double(double, double&)>& depth);
+    /// The parameters strictly between `from` and `end` (in increasing order) at which a curve
+    /// of a parameter is added so that each chord of its polyline keeps within a tenth of a pixel
+    /// of it where the view may show it: where its values end between two samples, it may turn
+    /// faster than any step of the parameter shows (th = acos(r) a quarter-turn within the last
+    /// step before r = 1). `point(t, p)` gives the point at t in graph units, false where it has
+    /// none.
+    static std::vector<double> PointsTowardsEnd(const std::function<bool(double, KTPoint&)>& point,
+                                                double from, double end, const KTAxes& axes);
     /// The step after sample `i` holds a pole or a jump, narrowed to [u, v] (the nearest points
     /// with values either side of it); `pixel` is the least jump that shows.
     bool StepBreaks(int i, const KTFunction3::PreparedList* bounds, KTPointPolisher& polisher, double pixel,

@@ -149,7 +149,20 @@ void KTCurveSampler::FollowParametric()
         const double in = fromA ? a.t : b.t;
         const double t = KTBracketSearch::Boundary([&](double s) { return HasValues(at(s)); }, in,
                                                    fromA ? b.t : a.t, NarrowingHalvings);
-        if (t != in)
+        if (t == in)
+            return;
+        // On towards the end as closely as the curve turns there, in the order of the parameter.
+        const std::vector<double> between = PointsTowardsEnd(
+            [&](double s, KTPoint& p) {
+                p = at(s);
+                return HasValues(p);
+            },
+            in, t, axes);
+        if (!fromA)
+            pieces.push_back(traced(t, at(t)));
+        for (const double s : between)
+            pieces.push_back(traced(s, at(s)));
+        if (fromA)
             pieces.push_back(traced(t, at(t)));
     };
 

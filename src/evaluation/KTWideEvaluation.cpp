@@ -178,9 +178,18 @@ Wide Raise(const Wide& b, const Wide& p)
         return r == KTNoSecondValue ? None() : Plain(r, b.error == 0.0 ? 0.0 : HUGE_VAL);
     }
     if (p.big && p.log < 0.0) {
-        // An exponent below the doubles: b^p is 1 to every digit, as b^0 is to the evaluator.
+        // An exponent below the doubles: b^p is 1 to every digit, as b^0 is to the evaluator,
+        // unless b is past them too, where p ln b may be of any size: (2^x + 3^x)^(1/x) is 3 at
+        // x = 1e308, whose 1/x is below the normal doubles.
         const double r = KTEvaluationRules::Power(b.big ? b.sign : b.plain, 0.0);
-        return r == KTNoSecondValue ? None() : Plain(r, kRound);
+        if (r == KTNoSecondValue)
+            return None();
+        if (!b.big)
+            return Plain(r, kRound);
+        const double log =
+            SignOf(p) * (b.log < 0.0 ? -1.0 : 1.0) * std::exp(p.log + std::log(std::fabs(b.log)));
+        return Big(r, log,
+                   std::fabs(log) * (p.error + b.error / std::fabs(b.log)) + kRound * (1.0 + std::fabs(log)));
     }
     double eb = 0.0;
     const double lb = LogOf(b, eb);

@@ -247,8 +247,11 @@ KTImproperIntegral::Result KTImproperIntegral::Integrate(const std::function<dou
         result.value += piece.value;
         result.magnitude += piece.magnitude;
     }
+    // A piece that cannot be settled on its own (a sliver beside a bound where the values end,
+    // a pole the doubles place only roughly): the whole stretch is taken as the cuts had not been
+    // there, which settles what it did before.
     if (unknown)
-        result.kind = Kind::Unknown;
+        return Integrate(f, a, b);
     if (b < a)
         result.value = -result.value;
     return result;

@@ -15,6 +15,7 @@
 #include "graph/KTIntegralList.h"
 #include "axes/KTUndefined.h"
 #include "platform/KTDC.h"
+#include "platform/KTVectorState.h"
 #include "typeset/KTEEquation.h"
 
 #include <algorithm>
@@ -136,9 +137,48 @@ struct ExactValues
     double area = 0.0;
 };
 
-/// x dy integrated by parts, [x f] - the integral of f dx, where f has a value throughout; else
-/// x f' dx over the points where it has one. False when neither settles.
-bool AlongYAxis(KTFunction3* f, double lower, double upper, const std::vector<double>& cuts, double& integral)
+/// [x f] over each stretch of [lo, hi] where f has values, from one end of the values to the
+/// next (f's value just inside each end), the stretches made of the pieces between the cuts; false
+/// where an end has no value beside it.
+bool EndsOfValues(KTFunction3* f, double lo, double hi, const std::vector<double>& cuts, double& sum)
+{
+    std::vector<double> ends = {lo};
+    ends.insert(ends.end(), cuts.begin(), cuts.end());
+    ends.push_back(hi);
+    // A cut where the values end is the last point without one: the next double has one.
+    const auto inside = [&](double x, double towards) {
+        const double v = ValueAt(f, x);
+        return KTIsUndefined(v) ? ValueAt(f, std::nextafter(x, towards)) : v;
+    };
+    sum = 0.0;
+    bool ok = true;
+    std::size_t start = 0;
+    bool open = false;
+    for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
+        const bool valued = !KTIsUndefined(ValueAt(f, 0.5 * ends[i] + 0.5 * ends[i + 1]));
+        if (valued && !open)
+            start = i;
+        open = valued;
+        if (!valued ||
+            (i + 2 < ends.size() && !KTIsUndefined(ValueAt(f, 0.5 * ends[i + 1] + 0.5 * ends[i + 2]))))
+            continue;
+        // The stretch from ends[start] to ends[i + 1] closes here.
+        const double s = ends[start];
+        const double e = ends[i + 1];
+        const double fs = inside(s, e);
+        const double fe = inside(e, s);
+        ok = ok && !KTIsUndefined(fs) && !KTIsUndefined(fe);
+        sum += e * fe - s * fs;
+    }
+    return ok;
+}
+
+/// x dy integrated by parts, [x f] - the integral of f dx, where f has a value throughout, and
+/// where it has values on stretches whose ends the break search found, [x f] over each (a jump
+/// inside one counts x times its step, as it does where f has values throughout); else x f' dx
+/// over the points where it has a value. False when none settles.
+bool AlongYAxis(KTFunction3* f, double lower, double upper, const std::vector<double>& cuts, bool found,
+                double& integral)
 {
     bool gap = false;
     const auto plain = [&](double x) {
@@ -149,10 +189,16 @@ bool AlongYAxis(KTFunction3* f, double lower, double upper, const std::vector<do
     const double fl = ValueAt(f, lower);
     const double fu = ValueAt(f, upper);
     const KTImproperIntegral::Result byParts = KTImproperIntegral::Integrate(plain, lower, upper, cuts);
-    if (!gap && !KTIsUndefined(fl) && !KTIsUndefined(fu) &&
-        byParts.kind == KTImproperIntegral::Kind::Finite) {
-        integral = upper * fu - lower * fl - byParts.value;
-        return true;
+    if (byParts.kind == KTImproperIntegral::Kind::Finite) {
+        if (!gap && !KTIsUndefined(fl) && !KTIsUndefined(fu)) {
+            integral = upper * fu - lower * fl - byParts.value;
+            return true;
+        }
+        double ends = 0.0;
+        if (found && EndsOfValues(f, std::min(lower, upper), std::max(lower, upper), cuts, ends)) {
+            integral = (upper < lower ? -ends : ends) - byParts.value;
+            return true;
+        }
     }
     const KTImproperIntegral::Result slope = KTImproperIntegral::Integrate(
         [&](double x) {
@@ -165,17 +211,20 @@ bool AlongYAxis(KTFunction3* f, double lower, double upper, const std::vector<do
 }
 
 /// Where f or g jumps, has a pole or starts or stops having values strictly between the bounds,
-/// in increasing order; none where they cannot be found (the rule then takes the whole stretch).
-std::vector<double> Breaks(KTFunction3* f, KTFunction3* g, double lower, double upper)
+/// in increasing order; false, with none, where they cannot be found (the rule then takes the
+/// whole stretch).
+bool Breaks(KTFunction3* f, KTFunction3* g, double lower, double upper, std::vector<double>& breaks)
 {
-    std::vector<double> breaks;
     std::vector<double> more;
-    if (!KTBreakSearch::Find(*f, lower, upper, breaks) || (g && !KTBreakSearch::Find(*g, lower, upper, more)))
-        return {};
+    if (!KTBreakSearch::Find(*f, lower, upper, breaks) ||
+        (g && !KTBreakSearch::Find(*g, lower, upper, more))) {
+        breaks.clear();
+        return false;
+    }
     breaks.insert(breaks.end(), more.begin(), more.end());
     std::sort(breaks.begin(), breaks.end());
     breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
-    return breaks;
+    return true;
 }
 
 /// The integral of f - g along x (of x dy along the y axis) and the area of |f - g|, to about
@@ -186,7 +235,8 @@ ExactValues Exact(KTFunction3* f, KTFunction3* g, bool yAxis, double lower, doub
 {
     ExactValues exact;
     // Each piece between the breaks is smooth: a jump inside one would cost the rule its digits.
-    const std::vector<double> cuts = Breaks(f, g, lower, upper);
+    std::vector<double> cuts;
+    const bool found = Breaks(f, g, lower, upper, cuts);
     const KTImproperIntegral::Result difference =
         KTImproperIntegral::Integrate([&](double x) { return Raw(f, x) - Raw(g, x); }, lower, upper, cuts);
     exact.areaDiverges = difference.kind == KTImproperIntegral::Kind::Diverges;
@@ -218,7 +268,7 @@ ExactValues Exact(KTFunction3* f, KTFunction3* g, bool yAxis, double lower, doub
         exact.integralKnown = true;
         return exact;
     }
-    exact.integralKnown = AlongYAxis(f, lower, upper, cuts, exact.integral);
+    exact.integralKnown = AlongYAxis(f, lower, upper, cuts, found, exact.integral);
     return exact;
 }
 
@@ -279,6 +329,9 @@ void MakeLabels(KTIntegralFunction& integral, KTGraphData3& graphData, double lo
 void KTIntegralCalculation::Calculate(KTIntegralFunction& integral, KTGraphData3& graphData,
                                       const KTVariableSubstitutions* substitutions)
 {
+    // Dragging out an integral calculates it straight after a paint, which may have left the
+    // vector registers dirty: the break search's many bounds would take several times as long.
+    KTClearUpperVectorState();
     integral.m_regionValid = false;
     integral.m_firstFunction = UserFunction(graphData, integral.m_first);
     integral.m_secondFunction = UserFunction(graphData, integral.m_second);

@@ -215,6 +215,8 @@ TEST_F(CurvePoints, LevelAsymptotesLieAtTheLimitsWhereTheFunctionConverges)
         {"1 x COSH /", {0}},
         {"2 x * SINH x SINH 2 ^ /", {-2, 2}},
         {"e x ^ x SIN *", {0}},
+        {"2 x ^ 3 x ^ + 1 x / ^", {2, 3}},
+        {"x COSH 1 x / ^", {1 / 2.718281828459045, 2.718281828459045}},
         // 1 at both ends, but e^x + 1 - e^x loses its 1 from x = 40 on: no limit where the
         // terms cancel.
         {"e x ^ 1 + e x ^ -", {1}},

@@ -354,6 +354,14 @@ TEST(TypedPoints, BreaksLieWhereTheFunctionJumpsHasAPoleOrStopsHavingValues)
          {kPi / 6, 5 * kPi / 6, 7 * kPi / 6, 11 * kPi / 6, 13 * kPi / 6}},
         // Its bounds never show it continuous: x - x is as wide as the stretch.
         {"y = gint(x - x)", 1, -1, 1, false, {}},
+        // Bounds wide beside 2 for a function that ends there smoothly: no jump to cut at.
+        {"y = sqrt(4 - x^2)", 1, 0, 2, true, {}},
+        // Values at scattered points only, and bounds wide about 1 for |x - 1|: the search gives
+        // up early rather than halve every piece; a pole of tan on a narrow stretch, whose bounds
+        // stay in doubt a billionth of a half-turn about it, is still placed.
+        {"y = x^x", 1, -5, 5, false, {}},
+        {"y = sqrt(x^2 - 2x + 1)", 1, -100, 100, false, {}},
+        {"y = tan(x)", 1, 1.55, 1.6, true, {kPi / 2}},
     };
     for (const auto& row : rows) {
         TypedCurve curve(row.text, -10, 10, -10, 10, row.angleSystem);

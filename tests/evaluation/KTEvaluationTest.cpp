@@ -420,6 +420,9 @@ TEST(KTEvaluation, WideValuesPassTheDoublesOnTheWay)
         {"e x 1 + ^ e x ^ /", -2000, e},
         {"x SIN x EXP *", 1000, HUGE_VAL}, // sin 1000 > 0, e^1000 past the doubles
         {"x SQRT", 1e300, 1e150},
+        // 1/x below the normal doubles as the exponent of a base past them.
+        {"2 x ^ 3 x ^ + 1 x / ^", 1e308, 3},
+        {"x COSH 1 x / ^", -1e308, 1 / 2.718281828459045},
         {"x 2 ^ SQRT x /", 1e200, 1},
         // The terms cancel, or x + 1 rounds to x long before e^(x + 1) / e^x could tell them.
         {"e x ^ 1 + e x ^ -", 1000, unusable},

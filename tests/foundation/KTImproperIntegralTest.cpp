@@ -75,6 +75,15 @@ TEST(KTImproperIntegral, DivergesOrMatchesTheClosedForm)
          5 + 2 * std::sqrt(2.0),
          1e-10,
          {1, 2}},
+        // The piece beside the end is too thin to settle on its own: the whole stretch does.
+        {"a cut a sliver short of the end of the values",
+         [](double x) { return std::sqrt(4 - x * x); },
+         0,
+         2,
+         kPi,
+         kPi,
+         1e-12,
+         {2 - 1.4551915228366852e-11}},
     };
     for (const Row& row : rows) {
         const KTImproperIntegral::Result r = KTImproperIntegral::Integrate(row.f, row.a, row.b, row.cuts);

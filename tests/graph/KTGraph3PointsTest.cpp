@@ -995,6 +995,38 @@ TEST(WindowPoints, EveryPointOfInterestInEveryWindowViewAndAngleUnit)
          {},
          kEdges | kAsymptotesOnly,
          {{}, {}, Polar([](double t) { return std::sqrt(t); }), -1, 12, {0}}},
+        // Where the values end a curve may turn faster than the steps of its parameter show: the
+        // circle th = acos(r) a quarter-turn within the last step before r = 1, the spiral
+        // r = 1 + sqrt(th - 1) outwards from th = 1, the half circle of x = t at t = 1; on a typed
+        // sliver of the lemniscate's angle, its arm still reaches the origin.
+        {"th=acos(r)",
+         {0, 1, 2},
+         {1, 0, 0.6, 0.45, 1},
+         {-2, -1, 0},
+         {},
+         kEdges | kAsymptotesOnly,
+         {{}, {}, [](double r) { return KTPoint(r * r, r * std::sqrt(1 - r * r)); }, 0, 10, {1}}},
+        {"r=1+sqrt(th-1)",
+         {1},
+         {std::cos(1.0), std::sin(1.0), 0.6, 0.45, 1},
+         {-3, -2, -1},
+         {},
+         kEdges | kAsymptotesOnly,
+         {{}, {}, Polar([](double t) { return 1 + std::sqrt(t - 1); }), 0, 6.2832, {1}}},
+        {"x=t; y=sqrt(1-t^2); -2<t<2.1",
+         {1},
+         {1, 0, 0.6, 0.45, 1},
+         {-3, -2, -1},
+         {},
+         kEdges | kAsymptotesOnly,
+         {{}, {}, [](double t) { return KTPoint(t, std::sqrt(1 - t * t)); }, -2, 2.1, {-1, 1}}},
+        {"r=sqrt(cos(2th)); 0.78<th<0.7854",
+         {1},
+         {0, 0, 0.2, 0.15, 1},
+         {-3, -2},
+         {},
+         kEdges | kAsymptotesOnly,
+         {{}, {}, Polar([](double t) { return std::sqrt(std::cos(2 * t)); }), 0.78, 0.7854, {kPi / 4}}},
         // Curves of a parameter are drawn to the high end of its range: a spiral to its typed
         // end, a Lissajous figure far from the origin closed, in every unit of its angle.
         {"x=tcos(t); y=tsin(t); 0<t<6pi",

@@ -106,10 +106,16 @@ TEST(KTIntegralCalculation, ValuesMatchClosedForms)
         // Along the y axis the integral is that of x dy; the area stays that of |f| along x.
         {"y=x", nullptr, "0", "1", true, 0.5, 0.5, false},
         {"y=x^2", nullptr, "0", "1", true, 2.0 / 3.0, 1.0 / 3.0, true},
-        // (Within 1e-5 of its end x f' has no value: its difference step reaches past it.)
-        {"y=sqrt(x)", nullptr, "-1", "1", true, 1.0 / 3.0, 2.0 / 3.0, true, 2e-8},
+        // Where f has values on a stretch only, [x f] over it less the integral of f: x f' misses
+        // what lies within its difference step of the stretch's end, and every jump.
+        {"y=sqrt(x)", nullptr, "-1", "1", true, 1.0 / 3.0, 2.0 / 3.0, true, 1e-12},
+        {"y=ln(x)", nullptr, "-0.5", "2.5", true, 2.5, 1.79072682968538766, true, 1e-9},
+        {"y=sqrt(x)+gint(x)", nullptr, "-1", "2.5", true, 4.31761569173682472, 4.63523138347364944, true,
+         1e-9},
         // x dy across jumps: x times each jump (1 at 1, 1 at 2); the area is that of |gint x|.
         {"y=gint(x)", nullptr, "0.5", "2.5", true, 3.0, 2.0, true},
+        // [x f] - pi, the quarter circle ending on the upper bound.
+        {"y=sqrt(4-x^2)", nullptr, "0", "2", true, -kPi, kPi, true, 1e-9},
     };
     for (const Row& row : rows) {
         CalculationGraph graph;

@@ -72,6 +72,14 @@ ROWS = [
     ("y=gint(x)+1/sqrt(abs(x-2))", 1, "0", "3", "(gint(X)+(N('1')/sqrt(abs((X-N('2'))))))", "ints(lo, hi)"),
     ("y=x^(-1/3)", 1, "-1", "2", "pw(X,(-(N('1')/N('3'))))", "[mpf(0)]"),
     ("y=gint(x)/sqrt(abs(x))", 1, "-2.5", "1.5", "(gint(X)/sqrt(abs(X)))", "ints(lo, hi)"),
+    # Where the values end at a bound or just short of it, or a pole lies where the doubles
+    # place it only roughly (tan in degrees), the pieces between the breaks need not settle; the
+    # whole stretch does.
+    ("y=sqrt(4-x^2)", 1, "0", "2", "sqrt((N('4')-(X**2)))", "[]"),
+    ("y=sqrt(sin(x))", 0, "0", "720", "sqrt(sin(X))", "[k * pi * U for k in (1, 2, 3, 4)]"),
+    ("y=abs(tan(x))^0.5", 0, "0", "180", "pw(abs(tan(X)),N('0.5'))", "[pi * U / 2]"),
+    # exp(1/x) passes the doubles short of 0, where it has no integral.
+    ("y=exp(1/x)", 1, "-1", "1", "exp((N('1')/X))", "[mpf(0)]"),
 ]
 
 GENERATED_FUNCTIONS = [
@@ -104,11 +112,18 @@ def power(a, p):
     raise ValueError("no real power of a negative base")
 
 
+def real_sqrt(v):
+    """The square root of a number not below 0; a negative one has none."""
+    if v < 0:
+        raise ValueError("no real square root")
+    return mp.sqrt(v)
+
+
 def names(factor):
     return {
         "N": mpf, "pi": mp.pi, "U": factor, "pw": power, "mpf": mpf, "ints": ints,
         "sin": lambda v: mp.sin(v / factor), "tan": lambda v: mp.tan(v / factor),
-        "abs": abs, "gint": mp.floor, "sqrt": mp.sqrt,
+        "abs": abs, "gint": mp.floor, "sqrt": real_sqrt, "exp": mp.exp,
     }
 
 
