@@ -466,11 +466,11 @@ KTSlopes KTEvaluationProgram::RunSlopes(const KTEvaluationInputs& in) const
 {
     KTSlopes out;
     out.value = KTUndefinedValue;
-    out.first = out.second = out.left = out.right = KTUndefinedValue;
+    out.first = out.second = out.left = out.right = out.leftSecond = out.rightSecond = KTUndefinedValue;
     const auto smooth = [&out](double value, double first, double second) {
         out.value = value;
         out.first = out.left = out.right = first;
-        out.second = second;
+        out.second = out.leftSecond = out.rightSecond = second;
         out.kind = KTSlopeKind::Number;
         return out;
     };
@@ -558,6 +558,8 @@ KTSlopes KTEvaluationProgram::RunSlopes(const KTEvaluationInputs& in) const
     }
     out.first = ro.slope;
     out.kind = KTSlopeKind::Number;
+    out.leftSecond = lo.second;
+    out.rightSecond = ro.second;
     out.secondKnown = !std::isnan(lo.second) && !std::isnan(ro.second);
     if (std::isfinite(lo.second) && std::isfinite(ro.second) && Same(lo.second, ro.second))
         out.second = ro.second;

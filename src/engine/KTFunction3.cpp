@@ -369,7 +369,19 @@ double KTFunction3::SearchCurvature(double x)
         return 0.0;
     if (slopes.kind == KTSlopeKind::Unknown || (slopes.kind == KTSlopeKind::Number && !slopes.secondKnown))
         return DifferenceCurvature(x);
-    return slopes.kind == KTSlopeKind::Number ? slopes.second : KTUndefinedValue;
+    if (slopes.kind != KTSlopeKind::Number)
+        return KTUndefinedValue;
+    if (slopes.second != KTUndefinedValue)
+        return slopes.second;
+    // f' goes on where f'' steps (x abs(x) and x^(5/3) at 0): a bend of the curve is found on
+    // a sample that falls on the step only if f'' there lies between its two sides.
+    const double l = slopes.leftSecond;
+    const double r = slopes.rightSecond;
+    if (l == KTUndefinedValue || r == KTUndefinedValue)
+        return KTUndefinedValue;
+    if (std::isfinite(l) && std::isfinite(r))
+        return 0.5 * l + 0.5 * r;
+    return (l > 0.0) != (r > 0.0) ? 0.0 : std::copysign(DBL_MAX, r);
 }
 
 double KTFunction3::DifferenceSlope(double x)

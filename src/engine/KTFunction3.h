@@ -191,7 +191,8 @@ public:
     /// the slope is no number, so that a change of sign of f' or f'' there falls on the point:
     /// at a corner f' is the mean of its two sides (0 for |x| at 0); through a vertical tangent
     /// (x^(1/3) at 0) f' is the largest double of its sign and f'' is 0; at a cusp (x^(2/3) at
-    /// 0) f' is 0. Elsewhere the same.
+    /// 0) f' is 0; where f' is a number and f'' steps (x abs(x) at 0), f'' is the mean of its
+    /// sides (0 between infinities of opposite signs, x^(5/3) at 0). Elsewhere the same.
     double SearchSlope(double x);
     double SearchCurvature(double x);
     /// The slope of the view's diagonal, the unit in which a slope of this function's curve
