@@ -368,8 +368,9 @@ TEST(KTEvaluation, CompiledAndPlainWalkAgree)
                     ASSERT_EQ(plain, compiled) << kttest::Describe(list) << " at x = " << x;
                     // The walk of the derivatives has the values the program has.
                     const KTSlopes slopes = program.RunSlopes(in);
-                    if (slopes.kind != KTSlopeKind::NoValue)
+                    if (slopes.kind != KTSlopeKind::NoValue) {
                         ASSERT_EQ(slopes.value, compiled) << kttest::Describe(list) << " at x = " << x;
+                    }
                     ++compared;
                     // Where the evaluator has a value the wide evaluation has it too, within its
                     // bound (and the doubles' least step, where a term underflowed).
