@@ -178,7 +178,9 @@ public:
     KTInterval BoundValue(double xLow, double xHigh, double yLow, double yHigh);
     /// f, f' and f'' of the current list at x by the derivative rules of its operations
     /// (KTEvaluationProgram::RunSlopes), with why the slope is no number where it is not; no
-    /// value where the value domain leaves it out. A list without a program gives Unknown.
+    /// value where the value domain leaves it out. Where no rule gives the slope, or the rules
+    /// see a jump, the rules' slopes a little way to either side tell what it is. A list without
+    /// a program gives Unknown.
     KTSlopes Slopes(double x);
     /// f'(x) and f''(x), exact to rounding (Slopes); KTUndefinedValue where they are no number
     /// (no value, a corner, a vertical tangent, a jump). Only where no rule gives them (kind
@@ -386,6 +388,11 @@ private:
         }
     }
     double EvaluateValueSlow(double x, double y);
+    /// Slopes as the derivative rules of the program give them at x alone.
+    KTSlopes WalkedSlopes(double x);
+    /// Where the rules left the slope Unknown or saw a Jump, what the walks a little way to
+    /// either side tell; `walked` where they cannot.
+    KTSlopes SlopesBeside(double x, const KTSlopes& walked);
     /// The central differences of Derivative and SecondDerivative.
     double DifferenceSlope(double x);
     double DifferenceCurvature(double x);
