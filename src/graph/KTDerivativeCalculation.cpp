@@ -105,7 +105,10 @@ void KTDerivativeCalculation::CalculateValue(KTDerivativeFunction& tangent,
 
     tangent.m_intercept = tangent.m_point.m_y - tangent.m_slope * x;
     const CString intercept = FormatNumber(tangent.m_intercept);
-    tangent.m_lineText = "y = " + slope + "x" + (tangent.m_intercept >= 0.0 ? "+ " : " ") + intercept;
+    // An intercept that rounds to 0 from below is written as 0 is, after "+ ": "y = 1x 0" would
+    // read as a product.
+    const bool negative = intercept.GetLength() > 0 && intercept[0] == '-';
+    tangent.m_lineText = "y = " + slope + "x" + (negative ? " " : "+ ") + intercept;
 }
 
 void KTDerivativeCalculation::Calculate(KTDerivativeFunction& tangent, KTGraphData3& graphData,
