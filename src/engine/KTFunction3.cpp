@@ -325,9 +325,11 @@ KTSlopes KTFunction3::WalkedSlopes(double x)
 
 namespace {
 
-/// The probes of SlopesBeside: the farthest this part of max(1, |x|) away, each next one this
-/// many times nearer.
+/// The probes of SlopesBeside: the farthest this far away, or so many doubles of x far from 0
+/// (the nearest then 64 doubles away), each next one this many times nearer. Close enough that
+/// a step function's next step lies farther out (gint(x) at 1e9).
 constexpr double kBesideStep = 1e-8;
+constexpr double kBesideDoubles = 32768.0;
 constexpr double kBesideRatio = 8.0;
 constexpr int kBesideProbes = 4;
 /// Slopes of the probes within this part of their size of each other have settled; a side's
@@ -400,7 +402,7 @@ KTSlopes KTFunction3::SlopesBeside(double x, const KTSlopes& walked)
     const double f0 = walked.value;
     if (KTEvaluationRules::IsSentinel(f0) || !std::isfinite(f0))
         return walked;
-    const double reach = kBesideStep * std::max(1.0, std::fabs(x));
+    const double reach = std::max(kBesideStep, kBesideDoubles * DBL_EPSILON * std::fabs(x));
     BesideSide sides[2];
     for (int k = 0; k < 2; ++k) {
         BesideSide& side = sides[k];

@@ -28,6 +28,7 @@ spec.loader.exec_module(typed)
 mp.dps = 40
 
 NEAR = (mpf("1e-24"), mpf("1e-32"))  # the values either side come nearer from the first to the second
+                                     # (times max(1, |x|): steps the 40 digits still tell from x)
 STEEP = mpf("1e12")  # a one-sided slope beyond this times max(1, |f|) grows without bound
 LARGE = mpf("1e12")  # the least magnitude the graph takes for no number
 SAME = mpf("1e-9")   # one-sided slopes this close (relatively) are one slope: the differences
@@ -53,7 +54,7 @@ def tangent(meaning, angle_system, x):
     slopes = []
     for direction in (1, -1):
         try:
-            far, near = (abs(f(x + direction * h) - y) for h in NEAR)
+            far, near = (abs(f(x + direction * h * max(1, abs(x))) - y) for h in NEAR)
             if near > mpf("1e-30") and near > far / 2:
                 return ("jump",)
             slopes.append(mp.diff(f, x, 1, direction=direction))
@@ -82,7 +83,9 @@ def columns(meaning, angle_system, xtext):
                 found = (kind,)
                 break
     if found[0] == "slope":
-        line = "y = " + shown(slope) + "x" + ("+ " if intercept >= 0 else " ") + shown(intercept)
+        # The sign goes with the intercept as shown: one that rounds to 0 from below is "+ 0".
+        written = shown(intercept)
+        line = "y = " + shown(slope) + "x" + (" " if written.startswith("-") else "+ ") + written
         return [mp.nstr(slope, 25), mp.nstr(intercept, 25), shown(slope), line, ""]
     messages = {
         "corner": "No tangent at %s: the slopes from the left and the right differ",
