@@ -272,6 +272,9 @@ private:
     bool ReadRanges(double& xMin, double& xMax, double& yMin, double& yMax);
     /// Writes the four range texts, each read back as exactly its double.
     void WriteRanges(double xMin, double xMax, double yMin, double yMax);
+    /// WriteRanges for a view moved by the keys or the mouse, where the axes can draw it; else a
+    /// beep, nothing written, and false.
+    bool MoveRanges(double xMin, double xMax, double yMin, double yMax);
     KTPoint GraphPointOf(const CPoint& logical);
 
     KTG300Doc& m_document;

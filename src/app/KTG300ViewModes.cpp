@@ -517,11 +517,11 @@ void KTG300View::OnLButtonUp(const CPoint& device, bool ctrlOrShift)
             // The range moves with the axes the user dragged.
             double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
             const KTVector drag = m_panCurrent.Difference(m_panStart);
-            if (ReadRanges(xMin, xMax, yMin, yMax))
-                WriteRanges(xMin - drag.m_dx, xMax - drag.m_dx, yMin - drag.m_dy, yMax - drag.m_dy);
             m_panning = 0;
+            if (ReadRanges(xMin, xMax, yMin, yMax) &&
+                MoveRanges(xMin - drag.m_dx, xMax - drag.m_dx, yMin - drag.m_dy, yMax - drag.m_dy))
+                m_document.SetModifiedFlag(true);
             graph.SetDirty();
-            m_document.SetModifiedFlag(true);
         } else {
             SelectUnderPress();
         }
@@ -795,6 +795,19 @@ void KTG300View::WriteRanges(double xMin, double xMax, double yMin, double yMax)
     axes.m_yMinShowS.SetValue(RangeText(yMin));
 }
 
+bool KTG300View::MoveRanges(double xMin, double xMax, double yMin, double yMax)
+{
+    // A view moved past the ends the axes take (1e11) would be drawn as some other range, from
+    // 1e12 on as 0..1: it stays where it is, as a zoom out that far does.
+    if (KTCheckAxisRange(xMin, xMax) != KTAxisRangeFault::None ||
+        KTCheckAxisRange(yMin, yMax) != KTAxisRangeFault::None) {
+        MessageBeep(0);
+        return false;
+    }
+    WriteRanges(xMin, xMax, yMin, yMax);
+    return true;
+}
+
 void KTG300View::OnKeyDown(int key)
 {
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
@@ -811,7 +824,10 @@ void KTG300View::OnKeyDown(int key)
     switch (key) {
     case Qt::Key_PageUp: ZoomOut(true); break;
     case Qt::Key_PageDown: ZoomToRect(true); break;
-    case Qt::Key_Home: WriteRanges(-4 * dx, 4 * dx, -4 * dy, 4 * dy); break;
+    case Qt::Key_Home:
+        if (!MoveRanges(-4 * dx, 4 * dx, -4 * dy, 4 * dy))
+            return;
+        break;
     case Qt::Key_Left:
     case Qt::Key_Right: {
         const double sign = key == Qt::Key_Left ? -1.0 : 1.0;
@@ -820,13 +836,18 @@ void KTG300View::OnKeyDown(int key)
             if (!Defined(step) || step <= 0)
                 step = dx;
             tangents.MoveX(selectedTangent, sign * 0.2 * step);
-        } else {
-            WriteRanges(xMin + sign * dx, xMax + sign * dx, yMin, yMax);
+        } else if (!MoveRanges(xMin + sign * dx, xMax + sign * dx, yMin, yMax)) {
+            return;
         }
         break;
     }
-    case Qt::Key_Up: WriteRanges(xMin, xMax, yMin + dy, yMax + dy); break;
-    case Qt::Key_Down: WriteRanges(xMin, xMax, yMin - dy, yMax - dy); break;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const double sign = key == Qt::Key_Down ? -1.0 : 1.0;
+        if (!MoveRanges(xMin, xMax, yMin + sign * dy, yMax + sign * dy))
+            return;
+        break;
+    }
     case Qt::Key_Delete: {
         const int annotation = m_document.m_annotationIndex;
         if (annotation >= 0 && annotation < m_document.m_annotations.GetCount() &&

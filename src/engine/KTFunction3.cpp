@@ -296,6 +296,13 @@ template <class Value> Sides Around(const Value& f, double x, double h)
 
 KTSlopes KTFunction3::Slopes(double x)
 {
+    const KTSlopes walked = WalkedSlopes(x);
+    return walked.kind == KTSlopeKind::Unknown || walked.kind == KTSlopeKind::Jump ? SlopesBeside(x, walked)
+                                                                                   : walked;
+}
+
+KTSlopes KTFunction3::WalkedSlopes(double x)
+{
     const KTEvaluationProgram* program = ProgramForCurrentList();
     if (!program) {
         KTSlopes unknown;
@@ -318,6 +325,63 @@ KTSlopes KTFunction3::Slopes(double x)
 
 namespace {
 
+/// The probes of SlopesBeside: the farthest this far away, or so many doubles of x far from 0
+/// (the nearest then 64 doubles away), each next one this many times nearer. Close enough that
+/// a step function's next step lies farther out (gint(x) at 1e9).
+constexpr double kBesideStep = 1e-8;
+constexpr double kBesideDoubles = 32768.0;
+constexpr double kBesideRatio = 8.0;
+constexpr int kBesideProbes = 4;
+/// Slopes of the probes within this part of their size of each other have settled; a side's
+/// slope grows without bound when each probe's is this many times the farther one's.
+constexpr double kBesideSettled = 1e-12;
+constexpr double kBesideGrowth = 1.5;
+/// Two ratios of the steps between the probes' numbers this part apart are one.
+constexpr double kBesideSteady = 0.1;
+/// Values of the probes that keep this part of their distance from the point's own: a jump.
+constexpr double kBesideJump = 0.9;
+/// Two sides' slopes within this part of their size are one.
+constexpr double kBesideSame = 1e-8;
+/// Roundings of f by which a probe's value may miss the point's where f goes on.
+constexpr double kBesideRoundings = 64.0;
+
+/// What the probes on one side of a point found.
+struct BesideSide
+{
+    bool values = true; ///< the probes have values
+    bool walked = true; ///< the rules give their slopes
+    bool jump = false;  ///< their values stay away from the point's
+    double slope = 0.0; ///< as x grows; infinite where it grows without bound, NaN unknown
+};
+
+/// Where the probes' numbers, farthest first, tend: settled, growing without bound (infinite),
+/// or closing in geometrically as a power of the distance does (the steps between them shrinking
+/// by one ratio: Aitken's extrapolation); NaN where they do none of these (rounding).
+double Limit(const double (&s)[kBesideProbes])
+{
+    bool grows = true;
+    for (int i = 1; i < kBesideProbes; ++i)
+        grows = grows && s[i - 1] != 0.0 && (s[i - 1] > 0.0) == (s[i] > 0.0) &&
+                std::fabs(s[i]) >= kBesideGrowth * std::fabs(s[i - 1]);
+    if (grows)
+        return std::copysign(HUGE_VAL, s[kBesideProbes - 1]);
+    double steps[kBesideProbes - 1];
+    double moved = 0.0;
+    for (int i = 1; i < kBesideProbes; ++i) {
+        steps[i - 1] = s[i - 1] - s[i];
+        moved += std::fabs(steps[i - 1]);
+    }
+    const double last = s[kBesideProbes - 1];
+    if (moved <= kBesideSettled * std::max(1.0, std::fabs(last)))
+        return last;
+    const double ratio = steps[kBesideProbes - 3] / steps[kBesideProbes - 2];
+    const double before = steps[kBesideProbes - 4] / steps[kBesideProbes - 3];
+    if (!(ratio > kBesideGrowth) || !std::isfinite(ratio) ||
+        !(std::fabs(before - ratio) <= kBesideSteady * ratio))
+        return std::nan("");
+    return last - steps[kBesideProbes - 2] / (ratio - 1.0);
+}
+
 /// Both one-sided slopes grow without bound the same way: the curve goes on through a vertical
 /// tangent (x^(1/3) at 0), where it bends the other way.
 bool ThroughVertical(const KTSlopes& slopes)
@@ -327,6 +391,80 @@ bool ThroughVertical(const KTSlopes& slopes)
 }
 
 } // namespace
+
+KTSlopes KTFunction3::SlopesBeside(double x, const KTSlopes& walked)
+{
+    // Where no rule gives the expansion ((x^4)^(1/4) or gint(x^3) at 0: the argument leaves 0
+    // beyond the second order), or where the rules saw a jump that a factor of 0 closes (x gint(x)
+    // at 0), the function is smooth a little way to each side: the probes there, nearer and
+    // nearer, show the values either meeting the point's or not, and the slopes settling, growing
+    // without bound or closing in on their limit. What they cannot tell stays as walked.
+    const double f0 = walked.value;
+    if (KTEvaluationRules::IsSentinel(f0) || !std::isfinite(f0))
+        return walked;
+    const double reach = std::max(kBesideStep, kBesideDoubles * DBL_EPSILON * std::fabs(x));
+    BesideSide sides[2];
+    for (int k = 0; k < 2; ++k) {
+        BesideSide& side = sides[k];
+        const double direction = k == 0 ? -1.0 : 1.0;
+        double slopes[kBesideProbes];
+        double away[kBesideProbes];
+        double distance = reach;
+        for (int i = 0; i < kBesideProbes && side.values; ++i, distance /= kBesideRatio) {
+            const double t = x + direction * distance;
+            const double v = EvaluateValue(t, KTNoSecondValue);
+            if (KTEvaluationRules::IsSentinel(v)) {
+                // Values that stop short of the point are no side of it; that end is elsewhere.
+                side.values = false;
+                side.walked = i == 0;
+                break;
+            }
+            const KTSlopes near = WalkedSlopes(t);
+            side.walked = side.walked && near.kind == KTSlopeKind::Number;
+            slopes[i] = near.first;
+            away[i] = v - f0;
+        }
+        if (!side.values || !side.walked)
+            continue;
+        const double last = std::fabs(away[kBesideProbes - 1]);
+        side.jump = last > kBesideJump * std::fabs(away[0]) &&
+                    last > kBesideRoundings * DBL_EPSILON * std::max(std::fabs(f0), std::fabs(f0 + last));
+        side.slope = Limit(slopes);
+    }
+    const BesideSide& lo = sides[0];
+    const BesideSide& ro = sides[1];
+    const auto unknown = [](const BesideSide& side) {
+        return side.values && (!side.walked || (!side.jump && std::isnan(side.slope)));
+    };
+    if (!lo.walked || !ro.walked || unknown(lo) || unknown(ro))
+        return walked;
+    // The bends of the probes are too near rounding to tell f'' here: only differences can.
+    KTSlopes out = walked;
+    out.secondKnown = false;
+    out.first = out.second = out.leftSecond = out.rightSecond = KTUndefinedValue;
+    out.left = lo.values ? lo.slope : KTUndefinedValue;
+    out.right = ro.values ? ro.slope : KTUndefinedValue;
+    if ((lo.values && lo.jump) || (ro.values && ro.jump)) {
+        out.kind = KTSlopeKind::Jump;
+        out.left = out.right = KTUndefinedValue;
+    } else if (!lo.values && !ro.values) {
+        out.kind = KTSlopeKind::NoValue; // a value at the point alone
+    } else if (!lo.values || !ro.values) {
+        const double slope = lo.values ? lo.slope : ro.slope;
+        out.kind = std::isinf(slope) ? KTSlopeKind::Vertical : KTSlopeKind::Number;
+        if (out.kind == KTSlopeKind::Number)
+            out.first = slope;
+    } else if (std::isinf(lo.slope) || std::isinf(ro.slope)) {
+        out.kind = std::isinf(lo.slope) && std::isinf(ro.slope) ? KTSlopeKind::Vertical : KTSlopeKind::Corner;
+    } else if (std::fabs(lo.slope - ro.slope) >
+               kBesideSame * std::max({1.0, std::fabs(lo.slope), std::fabs(ro.slope)})) {
+        out.kind = KTSlopeKind::Corner;
+    } else {
+        out.kind = KTSlopeKind::Number;
+        out.first = 0.5 * lo.slope + 0.5 * ro.slope;
+    }
+    return out;
+}
 
 double KTFunction3::Derivative(double x)
 {
@@ -369,7 +507,19 @@ double KTFunction3::SearchCurvature(double x)
         return 0.0;
     if (slopes.kind == KTSlopeKind::Unknown || (slopes.kind == KTSlopeKind::Number && !slopes.secondKnown))
         return DifferenceCurvature(x);
-    return slopes.kind == KTSlopeKind::Number ? slopes.second : KTUndefinedValue;
+    if (slopes.kind != KTSlopeKind::Number)
+        return KTUndefinedValue;
+    if (slopes.second != KTUndefinedValue)
+        return slopes.second;
+    // f' goes on where f'' steps (x abs(x) and x^(5/3) at 0): a bend of the curve is found on
+    // a sample that falls on the step only if f'' there lies between its two sides.
+    const double l = slopes.leftSecond;
+    const double r = slopes.rightSecond;
+    if (l == KTUndefinedValue || r == KTUndefinedValue)
+        return KTUndefinedValue;
+    if (std::isfinite(l) && std::isfinite(r))
+        return 0.5 * l + 0.5 * r;
+    return (l > 0.0) != (r > 0.0) ? 0.0 : std::copysign(DBL_MAX, r);
 }
 
 double KTFunction3::DifferenceSlope(double x)

@@ -178,7 +178,9 @@ public:
     KTInterval BoundValue(double xLow, double xHigh, double yLow, double yHigh);
     /// f, f' and f'' of the current list at x by the derivative rules of its operations
     /// (KTEvaluationProgram::RunSlopes), with why the slope is no number where it is not; no
-    /// value where the value domain leaves it out. A list without a program gives Unknown.
+    /// value where the value domain leaves it out. Where no rule gives the slope, or the rules
+    /// see a jump, the rules' slopes a little way to either side tell what it is. A list without
+    /// a program gives Unknown.
     KTSlopes Slopes(double x);
     /// f'(x) and f''(x), exact to rounding (Slopes); KTUndefinedValue where they are no number
     /// (no value, a corner, a vertical tangent, a jump). Only where no rule gives them (kind
@@ -191,7 +193,8 @@ public:
     /// the slope is no number, so that a change of sign of f' or f'' there falls on the point:
     /// at a corner f' is the mean of its two sides (0 for |x| at 0); through a vertical tangent
     /// (x^(1/3) at 0) f' is the largest double of its sign and f'' is 0; at a cusp (x^(2/3) at
-    /// 0) f' is 0. Elsewhere the same.
+    /// 0) f' is 0; where f' is a number and f'' steps (x abs(x) at 0), f'' is the mean of its
+    /// sides (0 between infinities of opposite signs, x^(5/3) at 0). Elsewhere the same.
     double SearchSlope(double x);
     double SearchCurvature(double x);
     /// The slope of the view's diagonal, the unit in which a slope of this function's curve
@@ -385,6 +388,11 @@ private:
         }
     }
     double EvaluateValueSlow(double x, double y);
+    /// Slopes as the derivative rules of the program give them at x alone.
+    KTSlopes WalkedSlopes(double x);
+    /// Where the rules left the slope Unknown or saw a Jump, what the walks a little way to
+    /// either side tell; `walked` where they cannot.
+    KTSlopes SlopesBeside(double x, const KTSlopes& walked);
     /// The central differences of Derivative and SecondDerivative.
     double DifferenceSlope(double x);
     double DifferenceCurvature(double x);

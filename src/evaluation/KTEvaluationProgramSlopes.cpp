@@ -102,13 +102,33 @@ Jet Difference(const Jet& p, const Jet& q, double r)
     return {r, p.a - q.a, p.b - q.b, p.x || q.x};
 }
 
+/// The term c v of an expansion, where v is a factor's value at the point: a factor that is 0
+/// there takes the term with it however fast the other leaves its value (x sqrt(x) at 0).
+double Times(double c, double v)
+{
+    return v == 0.0 ? 0.0 : c * v;
+}
+
+/// The second-order term 2 a_p a_q of a product: where one factor leaves at a slope of 0 (to
+/// the second order, b finite) and the other without bound, but more slowly than t, it is 0.
+double Cross(const Jet& p, const Jet& q)
+{
+    if (p.a == 0.0 && std::isinf(q.a))
+        return std::isfinite(p.b) ? 0.0 : kNaN;
+    if (q.a == 0.0 && std::isinf(p.a))
+        return std::isfinite(q.b) ? 0.0 : kNaN;
+    return 2.0 * (p.a * q.a);
+}
+
 Jet Product(const Jet& p, const Jet& q, double r)
 {
     if (!q.x)
-        return {r, p.a * q.v, p.b * q.v, p.x};
+        return {r, Times(p.a, q.v), Times(p.b, q.v), p.x};
     if (!p.x)
-        return {r, p.v * q.a, p.v * q.b, q.x};
-    return {r, p.a * q.v + p.v * q.a, p.b * q.v + 2.0 * (p.a * q.a) + p.v * q.b, true};
+        return {r, Times(q.a, p.v), Times(q.b, p.v), q.x};
+    // Two factors that both leave without bound may together leave at any rate (x^(1/3) x^(1/3)).
+    const double a = std::isinf(p.a) && std::isinf(q.a) ? kNaN : Times(p.a, q.v) + Times(q.a, p.v);
+    return {r, a, Times(p.b, q.v) + Cross(p, q) + Times(q.b, p.v), true};
 }
 
 Jet Quotient(const Jet& p, const Jet& q, double r)
@@ -191,7 +211,9 @@ Jet PowerOf(const Jet& u, const Jet& w, Side& side)
     if (side.undefined)
         return Constant(r);
     if (u.v == 0.0) {
-        side.unknown = true;
+        // The number 0 has the power 0 wherever it has one; a base that leaves 0 has a power
+        // that no rule here gives (x^x at 0 leaves 0 ^ 0 = 0 for 1).
+        side.unknown = side.unknown || u.x;
         return {r, 0.0, 0.0, true};
     }
     // u^w = e^h with h = w ln u. A negative base has a power near an odd root's exponent (within
@@ -260,10 +282,15 @@ Jet FunctionOf(int kind, const Jet& u, double s, Side& side)
     case ASKind::ArcCos: {
         const double sign = kind == ASKind::ArcSin ? 1.0 : -1.0;
         if (std::fabs(v) == 1.0) {
-            // The ends +-1 have values; the slope there is infinite, towards the inside only.
+            // The ends +-1 have values, towards the inside only, where asin(+-(1 - e)) is
+            // +-(pi/2 - sqrt(2 e)) to the first order of e: infinitely steep where u leaves the
+            // end at a slope, a corner where it only touches it (asin(cos x) at 0).
             if (LeavesDomain(u, v > 0.0 ? -1 : 1, side))
                 return {r, 0.0, 0.0, true};
-            return Chain(r, sign * HUGE_VAL, sign * v * HUGE_VAL, u);
+            const Jet inside = v > 0.0 ? Jet{0.0, -u.a, -u.b, true} : Jet{0.0, u.a, u.b, true};
+            const Jet root = PowerAtZero(inside, 0.5, side);
+            const double k = -sign * v * std::sqrt(2.0) / s;
+            return {r, k * root.a, k * root.b, true};
         }
         const double root = std::sqrt((1.0 - v) * (1.0 + v));
         const double g1 = sign / (s * root);
@@ -466,11 +493,11 @@ KTSlopes KTEvaluationProgram::RunSlopes(const KTEvaluationInputs& in) const
 {
     KTSlopes out;
     out.value = KTUndefinedValue;
-    out.first = out.second = out.left = out.right = KTUndefinedValue;
+    out.first = out.second = out.left = out.right = out.leftSecond = out.rightSecond = KTUndefinedValue;
     const auto smooth = [&out](double value, double first, double second) {
         out.value = value;
         out.first = out.left = out.right = first;
-        out.second = second;
+        out.second = out.leftSecond = out.rightSecond = second;
         out.kind = KTSlopeKind::Number;
         return out;
     };
@@ -491,7 +518,7 @@ KTSlopes KTEvaluationProgram::RunSlopes(const KTEvaluationInputs& in) const
     if (!right.twoSided) {
         // Smooth at the point: the expansion to the right is the derivatives themselves. An
         // infinite slope here is one past the doubles, not a vertical tangent.
-        if (std::isnan(r.a)) {
+        if (std::isnan(r.a) || right.unknown) {
             out.kind = KTSlopeKind::Unknown;
             out.secondKnown = false;
             return out;
@@ -558,6 +585,8 @@ KTSlopes KTEvaluationProgram::RunSlopes(const KTEvaluationInputs& in) const
     }
     out.first = ro.slope;
     out.kind = KTSlopeKind::Number;
+    out.leftSecond = lo.second;
+    out.rightSecond = ro.second;
     out.secondKnown = !std::isnan(lo.second) && !std::isnan(ro.second);
     if (std::isfinite(lo.second) && std::isfinite(ro.second) && Same(lo.second, ro.second))
         out.second = ro.second;

@@ -26,5 +26,9 @@ struct KTSlopes
     /// without values; both equal to `first` where the function is smooth.
     double left = 0.0;
     double right = 0.0;
+    /// The one-sided second derivatives where f' is a number: infinite where they grow without
+    /// bound, undefined on a side without values; both equal to `second` where that is a number.
+    double leftSecond = 0.0;
+    double rightSecond = 0.0;
     KTSlopeKind kind = KTSlopeKind::NoValue;
 };

@@ -105,7 +105,10 @@ void KTDerivativeCalculation::CalculateValue(KTDerivativeFunction& tangent,
 
     tangent.m_intercept = tangent.m_point.m_y - tangent.m_slope * x;
     const CString intercept = FormatNumber(tangent.m_intercept);
-    tangent.m_lineText = "y = " + slope + "x" + (tangent.m_intercept >= 0.0 ? "+ " : " ") + intercept;
+    // An intercept that rounds to 0 from below is written as 0 is, after "+ ": "y = 1x 0" would
+    // read as a product.
+    const bool negative = intercept.GetLength() > 0 && intercept[0] == '-';
+    tangent.m_lineText = "y = " + slope + "x" + (negative ? " " : "+ ") + intercept;
 }
 
 void KTDerivativeCalculation::Calculate(KTDerivativeFunction& tangent, KTGraphData3& graphData,
@@ -148,12 +151,23 @@ CString KTDerivativeCalculation::NoTangentMessage(const KTDerivativeFunction& ta
         return "No tangent at " + at + ": the slopes from the left and the right differ";
     case KTSlopeKind::Vertical: return "No slope at " + at + ": the tangent there is vertical";
     case KTSlopeKind::Jump: return "No tangent at " + at + ": the function jumps there";
-    case KTSlopeKind::NoValue:
-        if (KTIsUndefined(tangent.m_point.m_y))
-            return "No tangent at " + at + ": the function has no value there";
-        return "No tangent at " + at + ": the slope there is too large for a number";
-    default: return "No tangent at " + at + ": the function has no slope there";
+    default: break;
     }
+    // A number beyond what the graph draws with (1e12) is one too large, not one missing.
+    const auto tooLarge = [](double v) {
+        return std::isfinite(v) && v != KTUndefinedValue && v != KTNoSecondValue && v != KTNoYValue &&
+               KTIsUndefined(v);
+    };
+    const double y = tangent.m_point.m_y;
+    if (KTIsUndefined(y))
+        return "No tangent at " + at +
+               (tooLarge(y) ? ": the value there is too large for a number"
+                            : ": the function has no value there");
+    if (tangent.m_slopeKind == KTSlopeKind::NoValue || tooLarge(tangent.m_slope))
+        return "No tangent at " + at + ": the slope there is too large for a number";
+    if (KTIsUndefined(tangent.m_slope))
+        return "No tangent at " + at + ": the function has no slope there";
+    return "No tangent at " + at + ": the line meets the y axis too far out for a number";
 }
 
 CString KTDerivativeCalculation::WhyNoTangent(const KTDerivativeFunction& tangent, KTGraphData3& graphData,

@@ -538,9 +538,18 @@ void KTFunctionDlg::OnNumberChange()
         SwitchFunction(oldNumber, m_functionNumber);
 }
 
+void KTFunctionDlg::reject()
+{
+    m_rejecting = true;
+    QDialog::reject();
+    m_rejecting = false;
+}
+
 void KTFunctionDlg::OnNumberLeft()
 {
-    if (m_numberEdit->text().trimmed() == QString::number(m_functionNumber))
+    // Leaving for Cancel, or by Escape as the dialog closes, is no entry: nothing is said.
+    if (m_numberEdit->text().trimmed() == QString::number(m_functionNumber) || m_rejecting ||
+        m_cancelButton->hasFocus())
         return;
     // The message says what was wrong; the field shows the function still in force.
     const int oldNumber = m_functionNumber;

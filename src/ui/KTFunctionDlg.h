@@ -140,6 +140,9 @@ public:
     QPushButton* OkButton() const { return m_okButton; }
     QPushButton* CancelButton() const { return m_cancelButton; }
 
+    /// Cancel, Escape or the window's close: the dialog closes without checking a field left.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -166,6 +169,7 @@ private:
     CString m_weight;
     int m_style = 0;
     BYTE m_initialised = 0;
+    bool m_rejecting = false; ///< within reject: the number field is left by closing
     CString m_equationPreviewText;
     CString m_domainPreviewText;
 

@@ -244,6 +244,40 @@ TEST(KTG300ViewModes, TooNarrowZoomAndTooFarZoomOutBeep)
     g.view->ZoomOut(false);
     EXPECT_EQ(KTG300View::BeepCount(), before + 1);
     g.ExpectRanges("-10", "80000000000", "-10", "10");
+
+    // Moved by the keys past 1e11 the view would be drawn as another range (from 1e12 on as
+    // 0..1): it stays, with a beep, and the document is unchanged; a move that stays within
+    // the ends is made.
+    const struct
+    {
+        const char* range[4];
+        Qt::Key key;
+        const char* expected[4]; ///< nullptr: unchanged, with a beep
+    } moves[] = {
+        {{"-10", "95000000000", "-10", "10"}, Qt::Key_Right, {}},
+        {{"-95000000000", "10", "-10", "10"}, Qt::Key_Left, {}},
+        {{"-10", "10", "-10", "95000000000"}, Qt::Key_Up, {}},
+        {{"-10", "10", "-95000000000", "10"}, Qt::Key_Down, {}},
+        {{"0", "80000000000", "-10", "10"}, Qt::Key_Right, {"10000000000", "90000000000", "-10", "10"}},
+    };
+    for (const auto& move : moves) {
+        Fixture m;
+        KTOptionString* ends[] = {&m.Axes().m_xMinShowS, &m.Axes().m_xMaxShowS, &m.Axes().m_yMinShowS,
+                                  &m.Axes().m_yMaxShowS};
+        for (int i = 0; i < 4; ++i)
+            ends[i]->SetValue(move.range[i]);
+        m.document.Graph().SetDirty();
+        m.Paint();
+        m.document.SetModifiedFlag(false);
+        const int beeps = KTG300View::BeepCount();
+        QTest::keyClick(m.view.get(), move.key);
+        const bool refused = move.expected[0] == nullptr;
+        const char* const* wanted = refused ? move.range : move.expected;
+        m.ExpectRanges(wanted[0], wanted[1], wanted[2], wanted[3]);
+        EXPECT_EQ(KTG300View::BeepCount(), beeps + (refused ? 1 : 0)) << move.range[1];
+        EXPECT_EQ(m.document.IsModified(), !refused) << move.range[1];
+        m.document.SetModifiedFlag(false);
+    }
 }
 
 TEST(KTG300ViewModes, IntegralModePressAlwaysBeeps)

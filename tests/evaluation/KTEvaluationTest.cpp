@@ -300,15 +300,25 @@ TEST(KTEvaluation, Derivatives)
         {"y=gint(x)", 2, KTSlopeKind::Jump, U, U, U},
         {"y=gint(x)", 2.5, KTSlopeKind::Number, 0, 0, 0},
         {"y=sqrt(-x^2)", 0, KTSlopeKind::NoValue, U, U, U}, // a value at the point alone
-        // No rule gives (x^3)^(1/3) at 0 its slope: the differences do.
-        {"y=(x^3)^(1/3)", 0, KTSlopeKind::Unknown, U, U, 0},
+        // No rule gives these their slopes at 0 (the argument leaves 0 beyond the second
+        // order, 0 ^ 0 is 0), nor the jump a factor of 0 closes: the rules beside the point do.
+        {"y=(x^4)^(1/4)", 0, KTSlopeKind::Corner, -1, 1, U},
+        {"y=gint(x^3)", 0, KTSlopeKind::Jump, U, U, U},
+        {"y=x^x", 0, KTSlopeKind::Jump, U, U, U},
+        {"y=x gint(x)", 0, KTSlopeKind::Corner, -1, 0, U},
+        {"y=asin(cos(x))", 0, KTSlopeKind::Corner, 1, -1, U},
+        {"y=(x^3)^(1/3)", 0, KTSlopeKind::Number, 1, 1, 0},
+    };
+    // The rules beside a point give its slopes to rounding; elsewhere they are exact.
+    const auto same = [](double found, double wanted) {
+        return found == wanted || std::fabs(found - wanted) <= 1e-12 * std::max(1.0, std::fabs(wanted));
     };
     for (const auto& row : rows) {
         kttest::InterpretText(f, row.text);
         const KTSlopes slopes = f.Slopes(row.x);
         EXPECT_EQ(slopes.kind, row.kind) << row.text;
-        EXPECT_EQ(slopes.left, row.left) << row.text;
-        EXPECT_EQ(slopes.right, row.right) << row.text;
+        EXPECT_PRED2(same, slopes.left, row.left) << row.text;
+        EXPECT_PRED2(same, slopes.right, row.right) << row.text;
         EXPECT_EQ(f.SecondDerivative(row.x), row.second) << row.text;
     }
     EXPECT_NEAR(f.Derivative(0), 1.0, 1e-9);

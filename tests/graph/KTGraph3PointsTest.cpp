@@ -715,6 +715,17 @@ TEST(WindowPoints, EveryPointOfInterestInEveryWindowViewAndAngleUnit)
          {-1, 0},
          {{1, atOrigin()}, {2, Periodic(kPi, 0)}, {6, Periodic(kPi, kPi / 2, 1.0)}, {7, Periodic(kPi, 0)}}},
         {"y=x^(2/3)", {1}, {0, 0, 1, 1, 1}, {-3, 0}, {{1, atOrigin()}, {2, atOrigin()}, {7, atOrigin()}}},
+        // f'' steps where f' goes on: the curve bends the other way there, on a sample or between.
+        {"y=xabs(x)", {1}, {0, 0, 1, 1, 2}, {-2, 0}, {{1, atOrigin()}, {2, atOrigin()}, {4, atOrigin()}}},
+        {"y=x^(5/3)-x",
+         {1},
+         {0, 0, 2, 1, 1},
+         {0},
+         {{1, atOrigin()},
+          {2, Fixed({{-1, 0}, {0, 0}, {1, 0}})},
+          {6, Fixed({{-std::pow(0.6, 1.5), 0.4 * std::pow(0.6, 1.5)}})},
+          {7, Fixed({{std::pow(0.6, 1.5), -0.4 * std::pow(0.6, 1.5)}})},
+          {12, atOrigin()}}},
         // 1 made of terms that do not cancel exactly: its slopes are rounding, with no turn.
         {"y=(x+1)^2-x^2-2x", {1}, {0, 1, 5, 1, 0}, {-3, 0, 2}, {{1, Fixed({{0, 1}})}}},
         {"y=e^(-x^2)",

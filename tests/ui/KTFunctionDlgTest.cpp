@@ -315,6 +315,23 @@ TEST(KTFunctionDlg, ANumberOutsideTheRangeIsRefused)
     dialog->OnOK();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_NE(dialog->result(), QDialog::Accepted);
+    // Left for Cancel, or closed with Escape, a number half typed is no entry: no message.
+    for (const bool escape : {false, true}) {
+        auto leaving = OpenDialog({"y = x", "y = 2x"}, 1);
+        leaving->show();
+        leaving->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(leaving.get()));
+        leaving->NumberEdit()->setFocus();
+        TypeNumber(*leaving, "x");
+        const std::size_t before = boxes.Boxes().size();
+        if (escape)
+            QTest::keyClick(leaving->NumberEdit(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(leaving->CancelButton(), Qt::LeftButton);
+        EXPECT_EQ(boxes.Boxes().size(), before) << (escape ? "Escape" : "Cancel");
+        EXPECT_EQ(leaving->result(), QDialog::Rejected);
+        EXPECT_FALSE(leaving->isVisible());
+    }
 }
 
 TEST(KTFunctionDlg, DeleteEmptiesTheFunctionAndStaysOpen)

@@ -5,8 +5,8 @@ Each row of the table is: the text as typed, the angle system (0 degrees, 1 radi
 the x typed for the tangent, and what the text means, written as in ../engine/typed-values.tsv.
 This script reads the meaning alone and fills in what a tangent there shows: the slope and the
 intercept, the slope and the line as the labels write them (6 decimals, trailing zeros removed),
-or where the slope is no number (a corner, a vertical tangent, a jump, no value) the message
-that says why.
+or where the slope is no number (a corner, a vertical tangent, a jump, no value) or a number
+is too large for the graph (1e12 or more) the message that says why.
 
     python3 tangents.py          fills in (or refreshes) the computed columns
     python3 tangents.py --check  exits 1 when the table differs from this script's columns
@@ -28,7 +28,9 @@ spec.loader.exec_module(typed)
 mp.dps = 40
 
 NEAR = (mpf("1e-24"), mpf("1e-32"))  # the values either side come nearer from the first to the second
+                                     # (times max(1, |x|): steps the 40 digits still tell from x)
 STEEP = mpf("1e12")  # a one-sided slope beyond this times max(1, |f|) grows without bound
+LARGE = mpf("1e12")  # the least magnitude the graph takes for no number
 SAME = mpf("1e-9")   # one-sided slopes this close (relatively) are one slope: the differences
                      # beside a point where f is not smooth are good to a few digits only
 
@@ -52,7 +54,7 @@ def tangent(meaning, angle_system, x):
     slopes = []
     for direction in (1, -1):
         try:
-            far, near = (abs(f(x + direction * h) - y) for h in NEAR)
+            far, near = (abs(f(x + direction * h * max(1, abs(x))) - y) for h in NEAR)
             if near > mpf("1e-30") and near > far / 2:
                 return ("jump",)
             slopes.append(mp.diff(f, x, 1, direction=direction))
@@ -74,13 +76,25 @@ def columns(meaning, angle_system, xtext):
     at = "x = " + shown(x)
     if found[0] == "slope":
         _, slope, intercept = found
-        line = "y = " + shown(slope) + "x" + ("+ " if intercept >= 0 else " ") + shown(intercept)
+        # The graph draws with no number of 1e12 or more: such a tangent is none, and says why.
+        y = typed.value(meaning, angle_system, x)
+        for kind, v in (("large value", y), ("large slope", slope), ("large intercept", intercept)):
+            if abs(v) >= LARGE:
+                found = (kind,)
+                break
+    if found[0] == "slope":
+        # The sign goes with the intercept as shown: one that rounds to 0 from below is "+ 0".
+        written = shown(intercept)
+        line = "y = " + shown(slope) + "x" + (" " if written.startswith("-") else "+ ") + written
         return [mp.nstr(slope, 25), mp.nstr(intercept, 25), shown(slope), line, ""]
     messages = {
         "corner": "No tangent at %s: the slopes from the left and the right differ",
         "vertical": "No slope at %s: the tangent there is vertical",
         "jump": "No tangent at %s: the function jumps there",
         "none": "No tangent at %s: the function has no value there",
+        "large value": "No tangent at %s: the value there is too large for a number",
+        "large slope": "No tangent at %s: the slope there is too large for a number",
+        "large intercept": "No tangent at %s: the line meets the y axis too far out for a number",
     }
     return ["", "", "", "", messages[found[0]] % at]
 
