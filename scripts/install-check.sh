@@ -32,11 +32,12 @@ for file in bin/ktgraph3 \
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 [ -x "$prefix/bin/ktgraph3" ] || fail "bin/ktgraph3 cannot be run"
-# The debugging information names the build's folders; the program itself must not.
+# The debugging information names the build's folders, and so do the sanitizers' and assertions'
+# reports, by the names of the files compiled from the build tree (moc's and rcc's sources, the
+# headers generated beside them); no other string of the program may.
 objcopy --strip-debug "$prefix/bin/ktgraph3" "$scratch/ktgraph3-code"
-if grep -aqF "$(cd "$build" && pwd)/" "$scratch/ktgraph3-code"; then
-  fail "the installed program holds a path of the build tree"
-fi
+paths="$(strings -n 4 "$scratch/ktgraph3-code" | grep -F "$(cd "$build" && pwd)/" | grep -vE '\.(cpp|h)$' || true)"
+[ -z "$paths" ] || fail "the installed program holds a path of the build tree: $paths"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/ktgraph3.desktop" || fail "the desktop entry is not valid"
 fi
