@@ -395,17 +395,43 @@ void KTCurveSampler::PlotImplicit(int& count, double xLow, double xHigh, double 
         m_f.PrepareList(KTFunctionData3::SecondBranchList, second)) {
         KTImplicitAhead* ahead = m_f.ImplicitTracedAhead();
         const bool tracedAhead = ahead && ahead->Fits(xLow, xHigh, yLow, yHigh, columns, rows, first, second);
+        // What is kept is known by the lattice it was asked for, whatever coarser one the
+        // budgets leave it.
+        KTImplicitAhead* const kept = m_f.ImplicitTraceKept();
+        if (kept) {
+            kept->xLow = xLow;
+            kept->xHigh = xHigh;
+            kept->yLow = yLow;
+            kept->yHigh = yHigh;
+            kept->columns = columns;
+            kept->rows = rows;
+            kept->first = first;
+            kept->second = second;
+            kept->planned = true;
+        }
         // Sides equal to their rounding everywhere in view have no curve: a trace would draw
         // their rounding, at every pixel.
         if (tracedAhead ? ahead->holdsEverywhere
                         : PreparedHoldEverywhere(first, second, xLow, xHigh, yLow, yHigh, columns, rows)) {
             m_f.m_holdsEverywhere = 1;
+            if (kept)
+                kept->holdsEverywhere = kept->traced = true;
             return;
         }
-        if (tracedAhead)
+        if (tracedAhead) {
             grid.SwapLines(ahead->lines);
-        else
+            ahead->traced = false; // its lines are the grid's now
+        } else {
             traceWithin([&] { return TraceLattice(grid, first, second); });
+        }
+        if (kept) {
+            // A copy: the grid's own lines are simplified below.
+            KTImplicitPolylines lines;
+            grid.SwapLines(lines);
+            kept->lines = lines;
+            kept->traced = true;
+            grid.SwapLines(lines);
+        }
     } else {
         const auto sides = [this](double x, double y, double& left, double& right) {
             ImplicitSides(x, y, left, right);

@@ -1,5 +1,6 @@
 #include "engine/KTFunction3.h"
 
+#include "engine/KTImplicitAhead.h"
 #include "foundation/KTSentinelValues.h"
 #include "axes/KTAxes.h"
 #include "platform/KTArchive.h"

@@ -314,6 +314,11 @@ public:
     int MembersTracedAhead() const { return m_membersTracedAhead; }
     /// The lattice of the member being calculated, traced ahead of it by DrawFamily, or null.
     KTImplicitAhead* ImplicitTracedAhead() const { return m_implicitAhead; }
+    /// The next calculation keeps its implicit trace for the family drawn after it: the member
+    /// whose constants it was traced with takes it instead of tracing it again.
+    void KeepNextImplicitTrace() { m_keepNextTrace = true; }
+    /// Where the calculation under way keeps its implicit trace, or null.
+    KTImplicitAhead* ImplicitTraceKept() const { return m_keptTrace.get(); }
 
     KTFunctionData3& Data() { return m_data; }
     const KTFunctionData3& Data() const { return m_data; }
@@ -355,6 +360,11 @@ private:
     static inline bool s_familyTracedAhead = true;
     KTImplicitAhead* m_implicitAhead = nullptr;
     int m_membersTracedAhead = 0;
+    /// The trace of the last calculation, with the calculation and the lists it belongs to.
+    std::unique_ptr<KTImplicitAhead> m_keptTrace;
+    unsigned m_keptTraceStamp = 0;
+    unsigned m_keptTraceGeneration = 0;
+    bool m_keepNextTrace = false;
 
     /// f' and f'' of each branch (index 2 * branch + order - 1), with the calculation each was
     /// sampled for: a calculation makes them all stale.

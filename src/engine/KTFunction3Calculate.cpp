@@ -6,6 +6,7 @@
 #include "engine/KTCurveRefiner.h"
 #include "engine/KTCurveSampler.h"
 #include "engine/KTFunction3.h"
+#include "engine/KTImplicitAhead.h"
 #include "foundation/KTSentinelValues.h"
 #include "platform/KTVectorState.h"
 
@@ -15,6 +16,13 @@ void KTFunction3::Calculate()
     // evaluation below many times over.
     KTClearUpperVectorState();
     ++m_calculationStamp;
+    m_keptTrace.reset();
+    if (m_keepNextTrace && Status() == KTStatusImplicit) {
+        m_keptTrace = std::make_unique<KTImplicitAhead>();
+        m_keptTraceStamp = m_calculationStamp;
+        m_keptTraceGeneration = m_listGeneration;
+    }
+    m_keepNextTrace = false;
     m_currentBuffer = m_buffer1.get();
     m_markers.Clear();
     m_buffer1->m_count = 0;

@@ -59,6 +59,11 @@ void KTFunction3::DrawFamily(KTDC& dc)
 
     m_data.m_familyDrawn = 1;
     const int members = family->MemberCount();
+    // The trace of the function's own calculation just before, for the member of its constants.
+    std::unique_ptr<KTImplicitAhead> own = std::move(m_keptTrace);
+    if (own &&
+        (!own->traced || m_keptTraceStamp != m_calculationStamp || m_keptTraceGeneration != m_listGeneration))
+        own.reset();
     // However a member's calculation ends (a failed evaluation throws), no member's lattice is
     // left named once the lattices are let go.
     struct Forget
@@ -70,6 +75,8 @@ void KTFunction3::DrawFamily(KTDC& dc)
     const auto drawMember = [&](int k) {
         family->m_current = family->MemberValue(k);
         m_implicitAhead = ahead.empty() ? nullptr : &ahead[static_cast<std::size_t>(k)];
+        if (own && own->traced && !(m_implicitAhead && m_implicitAhead->traced))
+            m_implicitAhead = own.get();
         // Each member is a curve of its own: its samples, derivatives and the markers it draws
         // (asymptotes), in the screen form its drawing reads. Its points of interest are never
         // shown: searching them would cost more than all the rest of the member.
@@ -99,7 +106,11 @@ void KTFunction3::DrawFamily(KTDC& dc)
         int planned = 0;
         for (int k = 1; k < members; ++k) {
             family->m_current = family->MemberValue(k);
-            planned += sampler.PlanAhead(ahead[static_cast<std::size_t>(k)]) ? 1 : 0;
+            KTImplicitAhead& member = ahead[static_cast<std::size_t>(k)];
+            // The member the function's own calculation traced is not traced again.
+            if (sampler.PlanAhead(member) && own && own->traced && own->Fits(member))
+                member.planned = false;
+            planned += member.planned ? 1 : 0;
         }
         const KTImplicitAhead& second = ahead[1];
         const long long cells = static_cast<long long>(second.columns) * second.rows;

@@ -2,7 +2,9 @@
 // An implicit relation's lattice traced ahead of the calculation that reads it, on another
 // thread: the members of a family are traced side by side this way, then calculated and drawn
 // one after the other as before, each taking the lines traced for it where its lattice and
-// programs are the ones they were traced with (else it traces them itself).
+// programs are the ones they were traced with (else it traces them itself). The function's own
+// calculation before a family is drawn keeps its trace the same way, for the member whose
+// constants it was calculated with.
 
 #include "engine/KTFunction3.h"
 #include "implicit/KTImplicitPolylines.h"
@@ -27,6 +29,12 @@ public:
     {
         return traced && x0 == xLow && x1 == xHigh && y0 == yLow && y1 == yHigh && c == columns &&
                r == rows && Same(a, first) && Same(b, second);
+    }
+    /// Traced for the lattice and programs another plans.
+    bool Fits(const KTImplicitAhead& plan) const
+    {
+        return plan.planned && Fits(plan.xLow, plan.xHigh, plan.yLow, plan.yHigh, plan.columns, plan.rows,
+                                    plan.first, plan.second);
     }
 
 private:

@@ -271,8 +271,13 @@ void KTGraph3::Recalculate(const KTVariableSubstitutions* substitutions)
     if (m_data.m_dirty <= 0)
         return;
     try {
-        for (int slot = 0; slot < KTGraphData3::UserFunctionCount; ++slot)
+        for (int slot = 0; slot < KTGraphData3::UserFunctionCount; ++slot) {
+            // A function drawn as a family is traced again for its members: the member of its
+            // current constants takes this trace.
+            if (m_data.m_family)
+                m_data.Function(slot).KeepNextImplicitTrace();
             CalculateSlot(m_data.Function(slot));
+        }
         FillFrameTexts();
         for (int slot = KTGraphData3::FirstFrameSlot; slot < KTGraphData3::SlotCount; ++slot) {
             KTFunction3& frame = m_data.Function(slot);

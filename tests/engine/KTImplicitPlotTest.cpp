@@ -1110,16 +1110,28 @@ struct FamilyDrawing
     int tracedAhead = 0;
 };
 
+/// `current`: the constant the function was calculated with before, as a graph calculates it
+/// before it draws its families, and `typedBefore` the text it was calculated for where the text
+/// changed since.
 FamilyDrawing DrawFamily(const char* text, double range, double from, double to, double step, int width,
-                         int height, bool ahead)
+                         int height, bool ahead, double current = NAN, const char* typedBefore = nullptr)
 {
     KTAxes axes;
     kttest::SetPageAxes(axes, -range, range, -range, range, 1, width, height);
     KTFunction3 f(&axes);
     f.Data().m_options.SetDefaults(0);
-    f.Data().m_equationText = text;
-    f.Data().m_constants.m_range[0] = KTFunctionConstantRange(from, to, step, from);
+    f.Data().m_equationText = typedBefore ? typedBefore : text;
+    f.Data().m_constants.m_range[0] =
+        KTFunctionConstantRange(from, to, step, std::isnan(current) ? from : current);
     f.Interpret();
+    if (!std::isnan(current)) {
+        f.KeepNextImplicitTrace();
+        f.Calculate();
+    }
+    if (typedBefore) {
+        f.Data().m_equationText = text;
+        f.Interpret();
+    }
     FamilyDrawing out;
     out.image = QImage(width, height, QImage::Format_RGB32);
     KTFunction3::SetFamilyTracedAhead(ahead);
@@ -1140,7 +1152,8 @@ FamilyDrawing DrawFamily(const char* text, double range, double from, double to,
 // The members of an implicit family are traced side by side on the processor's threads and
 // still drawn one after the other: the picture and every point drawn are those of the members
 // traced one by one on one thread, whether a member's own trace would have used threads (many
-// curves), crosses poles or jumps, or has members with nothing to draw.
+// curves), crosses poles or jumps, or has members with nothing to draw. The member the function
+// was last calculated with takes that calculation's trace, unless the text changed since.
 TEST(ImplicitPlots, AFamilyTracedSideBySideDrawsWhatItsMembersDrawOneByOne)
 {
     const struct
@@ -1150,6 +1163,8 @@ TEST(ImplicitPlots, AFamilyTracedSideBySideDrawsWhatItsMembersDrawOneByOne)
         int width, height;
         bool identity = false; ///< every member's sides are equal: nothing is drawn
         bool dense = false;    ///< its first member crosses much of the lattice: none traced ahead
+        double current = NAN;  ///< the constant of a calculation just before
+        const char* typedBefore = nullptr;
     } rows[] = {
         {"x^y=ay^x", 10, 1, 20, 1, 1600, 1200},
         {"x^y=ay^x", 10, 1, 20, 1, 2560, 1600},
@@ -1159,18 +1174,26 @@ TEST(ImplicitPlots, AFamilyTracedSideBySideDrawsWhatItsMembersDrawOneByOne)
         {"sin(y)=x-gint(x)+a/4", 5, 0, 3, 1, 836, 565},
         {"(x+a)^2=x^2+2ax+a^2", 10, 1, 20, 1, 1600, 1200, true},
         {"tan(xy)=a", 50, 1, 4, 1, 1024, 768, false, true},
+        {"x^y=ay^x", 10, 1, 20, 1, 1600, 1200, false, false, 7},
+        {"x^y=ay^x", 10, 1, 20, 1, 800, 600, false, false, 1},
+        {"y*sin(x^(x^(2a)))=y", 10, -2, 2, 1, 800, 600, false, false, 1},
+        {"x^y=ay^x", 10, 1, 20, 1, 1600, 1200, false, false, 7, "x^y=a+y^x"},
+        {"x^y=ay^x", 10, 1, 20, 1, 1600, 1200, false, false, 7.5},
     };
     for (const auto& row : rows) {
         const std::string what = std::string(row.text) + " at " + std::to_string(row.width);
         const FamilyDrawing one =
             DrawFamily(row.text, row.range, row.from, row.to, row.step, row.width, row.height, false);
-        const FamilyDrawing side =
-            DrawFamily(row.text, row.range, row.from, row.to, row.step, row.width, row.height, true);
+        const FamilyDrawing side = DrawFamily(row.text, row.range, row.from, row.to, row.step, row.width,
+                                              row.height, true, row.current, row.typedBefore);
         const int members = static_cast<int>(std::lround((row.to - row.from) / row.step)) + 1;
+        // A later member calculated just before is not traced again.
+        const bool kept = !row.typedBefore && row.current > row.from &&
+                          std::remainder(row.current - row.from, row.step) == 0.0;
         EXPECT_EQ(one.tracedAhead, 0) << what;
         if (KTImplicitThreads::Count() > 1) {
             // The first member is traced as any relation, the others side by side.
-            EXPECT_EQ(side.tracedAhead, row.dense ? 0 : members - 1) << what;
+            EXPECT_EQ(side.tracedAhead, row.dense ? 0 : members - 1 - (kept ? 1 : 0)) << what;
         }
         int polylines = 0;
         for (const KTDCRecord& r : one.records)
