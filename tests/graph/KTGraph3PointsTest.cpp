@@ -850,6 +850,8 @@ TEST(WindowPoints, EveryPointOfInterestInEveryWindowViewAndAngleUnit)
          kAsymptotesOnly},
         {"y=tanh(x)", {0, 1, 2}, {0, 0, 5, 2, 0}, {0, 1}, {{17, Fixed({{0, -1}, {0, 1}})}}, kAsymptotesOnly},
         {"y=1/cosh(x)", {0, 1, 2}, {0, 0.5, 5, 1, 0}, {0, 1}, {{17, atOrigin()}}, kAsymptotesOnly},
+        // Past the doubles e^(x^2) is known only roughly, and its reciprocal is 0 all the same.
+        {"y=1/(1+e^(x^2))", {1}, {0, 0.5, 5, 1, 0}, {0, 1}, {{17, atOrigin()}}, kAsymptotesOnly},
         {"y=ln(x)/x",
          {1},
          {0, 0, 5, 2, 0},
