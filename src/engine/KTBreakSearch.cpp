@@ -148,3 +148,84 @@ bool KTBreakSearch::Find(KTFunction3& f, double a, double b, std::vector<double>
     }
     return true;
 }
+
+std::vector<double> KTBreakSearch::Kinks(const std::function<double(double)>& value,
+                                         const std::function<double(double)>& slope, double a, double b,
+                                         bool roots)
+{
+    std::vector<double> kinks;
+    const double lo = std::min(a, b);
+    const double hi = std::max(a, b);
+    if (!(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi))
+        return kinks;
+    // The quadrature's rule never looks within a hundredth of a piece's ends: a corner there
+    // costs the integral digits its error estimate never shows.
+    constexpr int kSamples = 1000;
+    std::vector<double> xs(kSamples + 1);
+    std::vector<double> vs(kSamples + 1);
+    std::vector<double> ds(kSamples + 1);
+    for (int i = 0; i <= kSamples; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        xs[k] = i == kSamples ? hi : lo + (hi - lo) * i / kSamples;
+        vs[k] = value(xs[k]);
+        ds[k] = slope(xs[k]);
+    }
+    const auto inside = [&](double x) {
+        const double margin = kPlacedSteps * DBL_EPSILON * std::max(std::fabs(lo), std::fabs(hi));
+        return x > lo + margin && x < hi - margin;
+    };
+    const auto add = [&](double x) {
+        if (inside(x) && (kinks.empty() || x > kinks.back()))
+            kinks.push_back(x);
+    };
+    const auto step = [&](int i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        return i < 0 || i >= kSamples ? 0.0 : std::fabs(ds[k + 1] - ds[k]);
+    };
+    for (int i = 0; i < kSamples; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        const double u = xs[k];
+        const double v = xs[k + 1];
+        const double fu = vs[k];
+        const double fv = vs[k + 1];
+        if (i > 0 && std::isfinite(fu) && std::isfinite(ds[k - 1]) && std::isfinite(ds[k + 1]) &&
+            !std::isfinite(ds[k]))
+            add(u); // a corner on the sample itself: its slope is no number
+        if (roots && std::isfinite(fu) && std::isfinite(fv) &&
+            ((fu < 0.0 && fv > 0.0) || (fu > 0.0 && fv < 0.0))) {
+            add(KTBracketSearch::Boundary(
+                [&](double x) {
+                    const double fx = value(x);
+                    return std::isfinite(fx) && fx != 0.0 && (fx < 0.0) == (fu < 0.0);
+                },
+                u, v, kHalvings));
+            continue;
+        }
+        // A jump of the slope stands out from the changes over the samples either side, which
+        // a smooth slope makes alike.
+        const double du = ds[k];
+        const double dv = ds[k + 1];
+        const double jump = std::fabs(dv - du);
+        if (!std::isfinite(jump) || !(jump > 4.0 * std::max(step(i - 1), step(i + 1))) ||
+            !(jump > 1e-12 * std::max(std::fabs(du), std::fabs(dv))))
+            continue;
+        double x = KTBracketSearch::Boundary(
+            [&](double t) {
+                const double dt = slope(t);
+                return std::isfinite(dt) && std::fabs(dt - du) <= std::fabs(dt - dv);
+            },
+            u, v, kHalvings);
+        const double before = slope(x);
+        double after = slope(std::nextafter(x, v));
+        if (!std::isfinite(after) && std::isfinite(value(std::nextafter(x, v)))) {
+            // The next double is the corner itself (|x| at 0), where the slope is no number.
+            x = std::nextafter(x, v);
+            after = slope(std::nextafter(x, v));
+        }
+        // Where the slope only changes fast (near a vertical tangent), it does so over many steps;
+        // a pole the value breaks place already is none: f has values either side of a corner.
+        if (std::isfinite(after) && std::fabs(after - before) >= 0.5 * jump)
+            add(x);
+    }
+    return kinks;
+}

@@ -7,6 +7,7 @@
 // |f| of a pole or the step of a jump. A rule of quadrature then takes each piece between the
 // breaks as the smooth function it is.
 
+#include <functional>
 #include <vector>
 
 class KTFunction3;
@@ -25,4 +26,13 @@ public:
     /// more bounds than the breaks they find would (bounds too wide ever to show f continuous,
     /// as gint(x - x)'s and x^x's below 0 are).
     static bool Find(KTFunction3& f, double a, double b, std::vector<double>& breaks);
+
+    /// Where a continuous function turns a corner strictly between a and b, in increasing order:
+    /// its slope jumps (|x - 1| at 1), or, with `roots`, its value changes sign (where |f| turns
+    /// one). Found between samples a thousandth of the stretch apart and placed to the last bits;
+    /// a corner whose jump is small beside the slope's change over a sample, or two within one
+    /// sample, may be missed. `slope` is the exact slope, NaN where it is no number.
+    static std::vector<double> Kinks(const std::function<double(double)>& value,
+                                     const std::function<double(double)>& slope, double a, double b,
+                                     bool roots);
 };

@@ -689,7 +689,11 @@ double KTCurveAnalyser::LimitTowards(double side, double height)
                 m_f.Data().CurrentList(),
                 {x, KTNoSecondValue, prepared.program->UsesConstants() ? prepared.constants : nullptr,
                  prepared.angleScale});
-            if (!r.valued || !(r.error <= kWideError))
+            // A value far below the doubles is 0 to the limit however roughly its size is known
+            // (1/(1 + e^(x^2)) past 26).
+            const double absolute = r.error * std::fabs(r.value);
+            if (!r.valued ||
+                !(r.error <= kWideError || absolute <= kWideError * kLimitAgree * std::min(1.0, height)))
                 break;
             // Past the largest double f has no finite limit to come to; a value within them
             // keeps to a domain on the values as the evaluator's own do.

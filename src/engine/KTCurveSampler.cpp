@@ -40,6 +40,8 @@ constexpr double kEndChord = 0.1;
 /// Halvings of the step towards the end of a curve's values, and points added there, at most.
 constexpr int kEndHalvings = 48;
 constexpr std::size_t kEndPoints = 256;
+/// Steps out from the end of a curve's values refined, at most.
+constexpr int kEndSteps = 16;
 
 void MarkOff(KTCurvePoint& point)
 {
@@ -762,6 +764,25 @@ std::vector<double> KTCurveSampler::PointsTowardsEnd(const std::function<bool(do
     return parameters;
 }
 
+void KTCurveSampler::PointsBesideEnd(const std::function<bool(double, KTPoint&)>& point,
+                                     const std::function<double(int)>& parameter,
+                                     const std::function<bool(int)>& open, int count, int end, int direction,
+                                     const KTAxes& axes, const std::function<void(int, double)>& add)
+{
+    for (int k = 0; k < kEndSteps; ++k) {
+        const int from = end + direction * k;
+        const int to = from + direction;
+        const int step = std::min(from, to);
+        if (step < 0 || step + 1 >= count || !open(step))
+            return;
+        const std::vector<double> between = PointsTowardsEnd(point, parameter(from), parameter(to), axes);
+        if (between.empty())
+            return;
+        for (const double t : between)
+            add(step, t);
+    }
+}
+
 std::vector<std::pair<int, KTCurvePoint>>
 KTCurveSampler::PolarPointsBetween(const std::function<double(double, double&)>& depth)
 {
@@ -792,12 +813,27 @@ KTCurveSampler::PolarPointsBetween(const std::function<double(double, double&)>&
         if (!KTCurveValues::IsNoValue(value))
             points.emplace_back(after, point);
     };
+    const auto beside = [&](int end, int direction) {
+        PointsBesideEnd(
+            cartesian, [&](int k) { return samples[k].m_point.m_x; },
+            [&](int k) { return has(samples[k]) && has(samples[k + 1]); }, count, end, direction, axes, add);
+    };
+    // The ends of the range where the values end too (r = sqrt(sin(3 th)) from th = 0).
+    const auto endsThere = [&](int end, int inwards) {
+        const double t = samples[end].m_point.m_x;
+        return has(samples[end]) && !hasValue(t - (samples[end + inwards].m_point.m_x - t));
+    };
+    if (count > 1 && endsThere(0, 1))
+        beside(0, 1);
+    if (count > 1 && endsThere(count - 1, -1))
+        beside(count - 1, -1);
     for (int i = 0; i + 1 < count; ++i) {
         const KTCurvePoint& a = samples[i];
         const KTCurvePoint& b = samples[i + 1];
         // The curve stops having values between two samples (r = sqrt(cos(2 th)) at the
         // lemniscate's centre): it ends at the last parameter that has one.
         if (has(a) != has(b)) {
+            beside(has(a) ? i : i + 1, has(a) ? -1 : 1);
             const double in = has(a) ? a.m_point.m_x : b.m_point.m_x;
             const double end = KTBracketSearch::Boundary(hasValue, in, has(a) ? b.m_point.m_x : a.m_point.m_x,
                                                          kDomainEndHalvings);

@@ -168,6 +168,16 @@ private:
     /// none.
     static std::vector<double> PointsTowardsEnd(const std::function<bool(double, KTPoint&)>& point,
                                                 double from, double end, const KTAxes& axes);
+    /// The points PointsTowardsEnd adds to the steps of a piece of a curve out from its end at
+    /// sample `end` (towards higher samples for `direction` 1, lower for -1), step by step while
+    /// a step needs any, to `add(step, t)` (step k lies between samples k and k + 1): beside the
+    /// end of its values, or of its parameter's range, the curve may turn faster than the steps
+    /// show over several of them (r = 1 + sqrt(th - 2) after th = 2). `parameter(k)` is the k-th
+    /// sample's parameter; `open(k)` says step k may be refined (both ends have values, no pole).
+    static void PointsBesideEnd(const std::function<bool(double, KTPoint&)>& point,
+                                const std::function<double(int)>& parameter,
+                                const std::function<bool(int)>& open, int count, int end, int direction,
+                                const KTAxes& axes, const std::function<void(int, double)>& add);
     /// The step after sample `i` holds a pole or a jump, narrowed to [u, v] (the nearest points
     /// with values either side of it); `pixel` is the least jump that shows.
     bool StepBreaks(int i, const KTFunction3::PreparedList* bounds, KTPointPolisher& polisher, double pixel,

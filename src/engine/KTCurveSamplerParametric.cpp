@@ -166,10 +166,46 @@ void KTCurveSampler::FollowParametric()
             pieces.push_back(traced(t, at(t)));
     };
 
+    // Beside the ends of its pieces (of its values, or of the parameter's range) the curve may
+    // turn faster than the steps show over several of them, an end on a sample too.
+    std::vector<std::pair<int, double>> besideEnds; ///< (step, parameter)
+    {
+        const auto valued = [&](int k) {
+            return HasValues(points[static_cast<std::size_t>(k)].point.m_point);
+        };
+        const auto point = [&](double s, KTPoint& p) {
+            p = at(s);
+            return HasValues(p);
+        };
+        const auto parameter = [&](int k) { return points[static_cast<std::size_t>(k)].t; };
+        const auto open = [&](int k) {
+            return valued(k) && valued(k + 1) && !std::binary_search(steps.begin(), steps.end(), k);
+        };
+        const auto add = [&](int step, double t) { besideEnds.emplace_back(step, t); };
+        // At an end of the range, where the values end there too (x = sqrt(t) from t = 0).
+        const auto endsThere = [&](int end, int inwards) {
+            const double t = parameter(end);
+            return !HasValues(at(t - (parameter(end + inwards) - t)));
+        };
+        for (int k = 0; k < count; ++k) {
+            if (!valued(k))
+                continue;
+            if (k == 0 ? endsThere(0, 1) : !valued(k - 1))
+                PointsBesideEnd(point, parameter, open, count, k, 1, axes, add);
+            if (k == count - 1 ? endsThere(k, -1) : !valued(k + 1))
+                PointsBesideEnd(point, parameter, open, count, k, -1, axes, add);
+        }
+        std::sort(besideEnds.begin(), besideEnds.end());
+        besideEnds.erase(std::unique(besideEnds.begin(), besideEnds.end()), besideEnds.end());
+    }
+
     auto nextStep = steps.begin();
+    auto nextBeside = besideEnds.cbegin();
     for (int i = 0; i < count; ++i) {
         const Traced& a = points[static_cast<std::size_t>(i)];
         pieces.push_back(a);
+        for (; nextBeside != besideEnds.end() && nextBeside->first == i; ++nextBeside)
+            pieces.push_back(traced(nextBeside->second, at(nextBeside->second)));
         const bool poleStep = nextStep != steps.end() && *nextStep == i;
         if (poleStep)
             ++nextStep;

@@ -19,6 +19,7 @@
 #include "typeset/KTEEquation.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -211,20 +212,36 @@ bool AlongYAxis(KTFunction3* f, double lower, double upper, const std::vector<do
 }
 
 /// Where f or g jumps, has a pole or starts or stops having values strictly between the bounds,
-/// in increasing order; false, with none, where they cannot be found (the rule then takes the
-/// whole stretch).
+/// and where f - g turns a corner or changes sign, in increasing order; false, with the corners
+/// alone, where the others cannot be found (the rule then takes the stretches between corners).
 bool Breaks(KTFunction3* f, KTFunction3* g, double lower, double upper, std::vector<double>& breaks)
 {
     std::vector<double> more;
-    if (!KTBreakSearch::Find(*f, lower, upper, breaks) ||
-        (g && !KTBreakSearch::Find(*g, lower, upper, more))) {
+    const bool found =
+        KTBreakSearch::Find(*f, lower, upper, breaks) && (!g || KTBreakSearch::Find(*g, lower, upper, more));
+    if (found)
+        breaks.insert(breaks.end(), more.begin(), more.end());
+    else
         breaks.clear();
-        return false;
-    }
-    breaks.insert(breaks.end(), more.begin(), more.end());
+    // The corners of f - g and, for the area, where it changes sign: |f - g| turns there.
+    const auto slope = [](KTFunction3* h, double x) {
+        if (!h)
+            return 0.0;
+        const KTSlopes s = h->Slopes(x);
+        return s.kind == KTSlopeKind::Number ? s.first : std::numeric_limits<double>::quiet_NaN();
+    };
+    const std::vector<double> kinks =
+        KTBreakSearch::Kinks([&](double x) { return Raw(f, x) - Raw(g, x); },
+                             [&](double x) { return slope(f, x) - slope(g, x); }, lower, upper, true);
+    breaks.insert(breaks.end(), kinks.begin(), kinks.end());
     std::sort(breaks.begin(), breaks.end());
-    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
-    return true;
+    // A kink on a break (a sign change at a pole or a jump) is the break, within the few steps
+    // of the doubles either search places it to.
+    const double steps = 64.0 * DBL_EPSILON * std::max(std::fabs(lower), std::fabs(upper));
+    breaks.erase(
+        std::unique(breaks.begin(), breaks.end(), [steps](double a, double b) { return b - a <= steps; }),
+        breaks.end());
+    return found;
 }
 
 /// The integral of f - g along x (of x dy along the y axis) and the area of |f - g|, to about

@@ -4,9 +4,10 @@ integrals.tsv, computed at 40 digits with mpmath.
 
 Each row of the table is: the text as typed, the angle system (0 degrees, 1 radians, 2 grads),
 the lower and the upper bound as typed, what the text means written out fully bracketed, where
-it jumps or has a pole (a list in lo and hi), then the integral and the area of |f| along x from
-the lower bound to the upper one, and each as its label shows it (6 decimals for the integral, 4
-for the area, trailing zeros dropped); "diverges" and "infinite" where a pole has no integral.
+it jumps, has a pole or turns a corner (|f| too, where f changes sign; a list in lo and hi), then
+the integral and the area of |f| along x from the lower bound to the upper one, and each as its
+label shows it (6 decimals for the integral, 4 for the area, trailing zeros dropped); "diverges"
+and "infinite" where a pole has no integral.
 This script reads the meaning and the breaks alone, never the typed text, and evaluates the
 meaning with the program's own angle units (57.29577951 degrees and 63.66197724 grads a
 radian); no bound is typed with pi, whose value the program takes as 3.141592654:
@@ -80,6 +81,12 @@ ROWS = [
     ("y=abs(tan(x))^0.5", 0, "0", "180", "pw(abs(tan(X)),N('0.5'))", "[pi * U / 2]"),
     # exp(1/x) passes the doubles short of 0, where it has no integral.
     ("y=exp(1/x)", 1, "-1", "1", "exp((N('1')/X))", "[mpf(0)]"),
+    # Corners within a hundredth of a piece's end, where the rule never looks (-sqrt 2 beside
+    # the first halving point -1.41), and on a double (0).
+    ("y=abs(x^2-2)", 1, "2.97", "-5.79", "abs(((X**2)-N('2')))", "[-sqrt(N('2')), sqrt(N('2'))]"),
+    ("y=abs(x^3-x)+x", 1, "-2.51", "3.11", "(abs(((X**3)-X))+X)", "[-sqrt(N('2')), mpf(-1), mpf(0), mpf(1)]"),
+    ("y=abs(sin(x))", 1, "-1.889", "4.673", "abs(sin(X))", "[mpf(0), pi]"),
+    ("y=abs(x)abs(x-2)", 1, "-4.429", "1.478", "(abs(X)*abs((X-N('2'))))", "[mpf(0)]"),
 ]
 
 GENERATED_FUNCTIONS = [
