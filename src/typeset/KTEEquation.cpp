@@ -333,8 +333,10 @@ int KTEEquation::ScriptEnd(int first) const
     int end = first;
     if (m_tokens.KindAt(end) == TK_SUBTRACT) { // "e^-x": the sign belongs to the exponent
         ++end;
+        // "e^-(x/2)", "e^-|x|": and so does its group, with the powers on it, which bind
+        // before the sign: "e^-(x/2)^2" is e^(-((x/2)^2)).
         if (OpensGroup(end))
-            return GroupEnd(end); // "e^-(x/2)", "e^-|x|": and so does its group
+            return PowersEnd(GroupEnd(end));
     }
     const KTETokenKind kind = m_tokens.KindAt(end);
     if (kind == TK_FUNCTION || kind == TK_ARCSINCOSTAN || kind == TK_SQRT || kind == TK_ROOT) {

@@ -67,6 +67,8 @@ const SchoolText kSeenRows[] = {
     {"y=2^(x+1)^2", "pw(N('2'),pw((X+N('1')),N('2')))", 1, "1.5"},
     {"y=x^(2)^(1/2)", "pw(X,pw(N('2'),(N('1')/N('2'))))", 1, "2"},
     {"y=x2^3", "pw(X,pw(N('2'),N('3')))", 1, "1.5"},
+    {"y=e^-(x/2)^2", "pw(E,(-pw((X/N('2')),N('2'))))", 1, "2"},
+    {"y=x^-|x|^2", "pw(X,(-pw(abs_(X),N('2'))))", 1, "1.5"},
     // a number in scientific form runs on into a letter, as any number does
     {"y=x/2.5E3x", "(X/(N('2.5E3')*X))", 1, "2"},
     {"y=x^2.5E-1x", "pw(X,(N('2.5E-1')*X))", 1, "3"},

@@ -140,6 +140,7 @@ const CalcRow GraphingRows[] = {
     {"y=2^2^(x)", "y=2^(2^(x))", nullptr},
     {"y=x^2^-x", "y=x^(2^(-x))", "y=x^(2^(-1*x))"},
     {"y=e^-(x/2)", "y=e^(-(((x)/2)))", "y=e^(-1*(((x)/2)))"},
+    {"y=e^-(x/2)^2", "y=e^(-(((x)/2))^2)", "y=e^(-1*(((x)/2))^2)"},
     // a function after "^", a power of a power and a divisor led by a minus each take their
     // whole operand; a scientific number runs on into a letter; bars after an operator open
     {"y=2^sin(x)", "y=2^((sin(x)))", nullptr},
