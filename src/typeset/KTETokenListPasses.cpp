@@ -167,8 +167,22 @@ void KTETokenList::EncloseBars(KTETokenPool& pool)
             if (depth == 0)
                 close = j;
         }
-        if (close < 0)
-            continue;
+        if (close < 0) {
+            // A bar left open ("y=|x", "(|x)") holds what follows it to the end of its group, as
+            // an open bracket does, and is closed there, so that the preview shows what is read.
+            close = i + 1;
+            int depth = 0;
+            for (; close < GetCount(); ++close) {
+                if (KindAt(close) == TK_CLOSE && --depth < 0)
+                    break;
+                depth += KindAt(close) == TK_OPEN ? 1 : 0;
+            }
+            for (; depth > 0; --depth) // brackets left open within it ("|(x") close before it
+                InsertAt(close++, pool.Create(TK_CLOSE));
+            KTEToken* bar = pool.Create(TK_CLOSE);
+            bar->SetText("|");
+            InsertAt(close, bar);
+        }
         InsertAt(close + 1, pool.Create(TK_CLOSE));
         InsertAt(i, pool.Create(TK_OPEN));
     }

@@ -75,6 +75,7 @@ const SchoolText kSeenRows[] = {
     {"y=log2 1E1x", "(log((N('1E1')*X))/log(N('2')))", 1, "3"},
     // bars after an operator open, after an operand close
     {"y=||x|-|x-2||", "abs_((abs_(X)-abs_((X-N('2')))))", 1, "0.5"},
+    {"y=1/|x-2", "(N('1')/abs_((X-N('2'))))", 1, "-1"},
     {"y=3-+x", "(N('3')-X)", 1, "2"},
     // the notations kept on purpose
     {"y=e^x", "pw(E,X)", 1, "1"},

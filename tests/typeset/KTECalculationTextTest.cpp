@@ -151,6 +151,10 @@ const CalcRow GraphingRows[] = {
     {"y=x/2.5E3x", "y=((x)/((2.5*10^3)*x))", nullptr},
     {"y=2E3x/4", "y=(((2*10^3)*x)/4)", nullptr},
     {"y=||x|-|x-2||", "y=(abs((abs(x))-(abs(x-2))))", "y=(abs((abs(x))-1*(abs(x-1*2))))"},
+    // a bar left open holds the rest of its group, as an open bracket does
+    {"y=|x-2", "y=(abs(x-2))", "y=(abs(x-1*2))"},
+    {"y=2^|x", "y=2^(abs(x))", nullptr},
+    {"y=(|x)+|sin(x", "y=((abs(x)))+(abs((sin(x))))", nullptr},
     // spaces: none beside an operator or inside a bracket; between operands, the product
     {"y=x ^ 2 - 1", "y=x^2-1", "y=x^2-1*1"},
     {"y=e^ (x/2)", "y=e^(((x)/2))", nullptr},
