@@ -331,8 +331,9 @@ int KTEEquation::PowersEnd(int first) const
 int KTEEquation::ScriptEnd(int first) const
 {
     int end = first;
-    if (m_tokens.KindAt(end) == TK_SUBTRACT) { // "e^-x": the sign belongs to the exponent
-        ++end;
+    if (KTEIsSign(m_tokens.KindAt(end))) { // "e^-x": the signs belong to the exponent
+        while (KTEIsSign(m_tokens.KindAt(end)))
+            ++end;
         // "e^-(x/2)", "e^-|x|": and so does its group, with the powers on it, which bind
         // before the sign: "e^-(x/2)^2" is e^(-((x/2)^2)).
         if (OpensGroup(end))

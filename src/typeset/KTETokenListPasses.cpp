@@ -340,7 +340,9 @@ void KTETokenList::BracketOperandsAt(int i, bool separator, KTETokenPool& pool)
     }
     // Right operand.
     const int j = i + 1;
-    const int group = KindAt(j) == TK_SUBTRACT ? j + 1 : j;
+    int group = j;
+    while (KTEIsSign(KindAt(group)))
+        ++group;
     if (KindAt(group) == TK_OPEN && !IsScientificGroup(group)) {
         int close = FindClose(group);
         if (close < 0) {
@@ -357,9 +359,7 @@ void KTETokenList::BracketOperandsAt(int i, bool separator, KTETokenPool& pool)
             At(close)->SetText(CString());
         }
     } else {
-        int end = j;
-        if (KindAt(end) == TK_SUBTRACT)
-            ++end;
+        int end = group;
         for (;;) {
             if (IsOperandKind(KindAt(end), separator))
                 ++end;
