@@ -301,7 +301,17 @@ void KTEEquation::BracketScripts()
                 m_tokens.At(close)->SetText(CString());
             continue;
         }
-        const int end = ScriptEnd(i + 1);
+        int end = ScriptEnd(i + 1);
+        const KTETokenKind base = m_tokens.KindAt(i - 1);
+        if (kind == TK_POWER && (base == TK_FUNCTION || base == TK_ARCSINCOSTAN)) {
+            // "sin^2x", "tan^-1x": a function's own power is the number typed on its name; what
+            // follows is its argument, which a run "2x" would leave it without.
+            int number = i + 1;
+            while (KTEIsSign(m_tokens.KindAt(number)))
+                ++number;
+            if (m_tokens.KindAt(number) == TK_NUMBER)
+                end = number + 1;
+        }
         if (m_tokens.IsScientificGroup(i + 1) && end == GroupEnd(i + 1))
             continue; // a number in scientific form alone is bracketed already
         m_tokens.InsertAt(end, m_pool.Create(TK_CLOSE));

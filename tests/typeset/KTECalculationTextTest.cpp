@@ -82,6 +82,8 @@ const CalcRow GraphingRows[] = {
     {"y = 2sin(3x)", "y=2*(sin(3*x))", nullptr},
     {"sin^2 x", "((sin(x))^2)", nullptr},
     {"y = sin^2(x)", "y=((sin(x))^2)", nullptr},
+    {"y=cos^2x+sin^2x", "y=((cos(x))^2)+((sin(x))^2)", nullptr},
+    {"y=tan^-1x", "y=((tan(x))^(-1))", "y=((tan(x))^(-1*1))"},
     {"y = tan^3(2x)", "y=((tan(2*x))^3)", nullptr},
     {"y=cosec^2 x", "y=((cosec(x))^2)", nullptr},
     {"y=sin2x", "y=((sin(x))^2)", nullptr},
