@@ -301,7 +301,17 @@ void KTEEquation::BracketScripts()
                 m_tokens.At(close)->SetText(CString());
             continue;
         }
-        const int end = ScriptEnd(i + 1);
+        int end = ScriptEnd(i + 1);
+        const KTETokenKind base = m_tokens.KindAt(i - 1);
+        if (kind == TK_POWER && (base == TK_FUNCTION || base == TK_ARCSINCOSTAN)) {
+            // "sin^2x", "tan^-1x": a function's own power is the number typed on its name; what
+            // follows is its argument, which a run "2x" would leave it without.
+            int number = i + 1;
+            while (KTEIsSign(m_tokens.KindAt(number)))
+                ++number;
+            if (m_tokens.KindAt(number) == TK_NUMBER)
+                end = number + 1;
+        }
         if (m_tokens.IsScientificGroup(i + 1) && end == GroupEnd(i + 1))
             continue; // a number in scientific form alone is bracketed already
         m_tokens.InsertAt(end, m_pool.Create(TK_CLOSE));
@@ -331,10 +341,13 @@ int KTEEquation::PowersEnd(int first) const
 int KTEEquation::ScriptEnd(int first) const
 {
     int end = first;
-    if (m_tokens.KindAt(end) == TK_SUBTRACT) { // "e^-x": the sign belongs to the exponent
-        ++end;
+    if (KTEIsSign(m_tokens.KindAt(end))) { // "e^-x": the signs belong to the exponent
+        while (KTEIsSign(m_tokens.KindAt(end)))
+            ++end;
+        // "e^-(x/2)", "e^-|x|": and so does its group, with the powers on it, which bind
+        // before the sign: "e^-(x/2)^2" is e^(-((x/2)^2)).
         if (OpensGroup(end))
-            return GroupEnd(end); // "e^-(x/2)", "e^-|x|": and so does its group
+            return PowersEnd(GroupEnd(end));
     }
     const KTETokenKind kind = m_tokens.KindAt(end);
     if (kind == TK_FUNCTION || kind == TK_ARCSINCOSTAN || kind == TK_SQRT || kind == TK_ROOT) {

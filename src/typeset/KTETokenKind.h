@@ -59,3 +59,9 @@ bool KTETakesOperandAfter(KTETokenKind kind);
 /// An operator, a relation sign or a closing bracket: an operand stands before it. TK_ERROR
 /// stands for the end of a list.
 bool KTETakesOperandBefore(KTETokenKind kind);
+
+/// A sign where an operand is to come: a run of them ("x/--2", "e^-+x") is the operand's sign.
+inline bool KTEIsSign(KTETokenKind kind)
+{
+    return kind == TK_SUBTRACT || kind == TK_ADD;
+}

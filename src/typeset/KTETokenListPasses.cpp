@@ -167,8 +167,22 @@ void KTETokenList::EncloseBars(KTETokenPool& pool)
             if (depth == 0)
                 close = j;
         }
-        if (close < 0)
-            continue;
+        if (close < 0) {
+            // A bar left open ("y=|x", "(|x)") holds what follows it to the end of its group, as
+            // an open bracket does, and is closed there, so that the preview shows what is read.
+            close = i + 1;
+            int depth = 0;
+            for (; close < GetCount(); ++close) {
+                if (KindAt(close) == TK_CLOSE && --depth < 0)
+                    break;
+                depth += KindAt(close) == TK_OPEN ? 1 : 0;
+            }
+            for (; depth > 0; --depth) // brackets left open within it ("|(x") close before it
+                InsertAt(close++, pool.Create(TK_CLOSE));
+            KTEToken* bar = pool.Create(TK_CLOSE);
+            bar->SetText("|");
+            InsertAt(close, bar);
+        }
         InsertAt(close + 1, pool.Create(TK_CLOSE));
         InsertAt(i, pool.Create(TK_OPEN));
     }
@@ -326,7 +340,9 @@ void KTETokenList::BracketOperandsAt(int i, bool separator, KTETokenPool& pool)
     }
     // Right operand.
     const int j = i + 1;
-    const int group = KindAt(j) == TK_SUBTRACT ? j + 1 : j;
+    int group = j;
+    while (KTEIsSign(KindAt(group)))
+        ++group;
     if (KindAt(group) == TK_OPEN && !IsScientificGroup(group)) {
         int close = FindClose(group);
         if (close < 0) {
@@ -343,9 +359,7 @@ void KTETokenList::BracketOperandsAt(int i, bool separator, KTETokenPool& pool)
             At(close)->SetText(CString());
         }
     } else {
-        int end = j;
-        if (KindAt(end) == TK_SUBTRACT)
-            ++end;
+        int end = group;
         for (;;) {
             if (IsOperandKind(KindAt(end), separator))
                 ++end;

@@ -82,6 +82,8 @@ const CalcRow GraphingRows[] = {
     {"y = 2sin(3x)", "y=2*(sin(3*x))", nullptr},
     {"sin^2 x", "((sin(x))^2)", nullptr},
     {"y = sin^2(x)", "y=((sin(x))^2)", nullptr},
+    {"y=cos^2x+sin^2x", "y=((cos(x))^2)+((sin(x))^2)", nullptr},
+    {"y=tan^-1x", "y=((tan(x))^(-1))", "y=((tan(x))^(-1*1))"},
     {"y = tan^3(2x)", "y=((tan(2*x))^3)", nullptr},
     {"y=cosec^2 x", "y=((cosec(x))^2)", nullptr},
     {"y=sin2x", "y=((sin(x))^2)", nullptr},
@@ -140,6 +142,7 @@ const CalcRow GraphingRows[] = {
     {"y=2^2^(x)", "y=2^(2^(x))", nullptr},
     {"y=x^2^-x", "y=x^(2^(-x))", "y=x^(2^(-1*x))"},
     {"y=e^-(x/2)", "y=e^(-(((x)/2)))", "y=e^(-1*(((x)/2)))"},
+    {"y=e^-(x/2)^2", "y=e^(-(((x)/2))^2)", "y=e^(-1*(((x)/2))^2)"},
     // a function after "^", a power of a power and a divisor led by a minus each take their
     // whole operand; a scientific number runs on into a letter; bars after an operator open
     {"y=2^sin(x)", "y=2^((sin(x)))", nullptr},
@@ -147,9 +150,15 @@ const CalcRow GraphingRows[] = {
     {"y=2^(x+1)^2", "y=2^((x+1)^2)", nullptr},
     {"y=x/-(x+1)", "y=((x)/(-(x+1)))", "y=((x)/(-1*(x+1)))"},
     {"y=x/-1E2", "y=((x)/(-(1*10^2)))", "y=((x)/(-1*(1*10^2)))"},
+    {"y=x/--2", "y=((x)/(--2))", "y=((x)/(-1*-1*2))"},
+    {"y=x^+2", "y=x^(+2)", nullptr},
     {"y=x/2.5E3x", "y=((x)/((2.5*10^3)*x))", nullptr},
     {"y=2E3x/4", "y=(((2*10^3)*x)/4)", nullptr},
     {"y=||x|-|x-2||", "y=(abs((abs(x))-(abs(x-2))))", "y=(abs((abs(x))-1*(abs(x-1*2))))"},
+    // a bar left open holds the rest of its group, as an open bracket does
+    {"y=|x-2", "y=(abs(x-2))", "y=(abs(x-1*2))"},
+    {"y=2^|x", "y=2^(abs(x))", nullptr},
+    {"y=(|x)+|sin(x", "y=((abs(x)))+(abs((sin(x))))", nullptr},
     // spaces: none beside an operator or inside a bracket; between operands, the product
     {"y=x ^ 2 - 1", "y=x^2-1", "y=x^2-1*1"},
     {"y=e^ (x/2)", "y=e^(((x)/2))", nullptr},

@@ -470,8 +470,9 @@ TEST_F(LayoutTest, ChainedPowersStandEachAboveItsBase)
         const char* text;
         std::vector<std::size_t> chain;
     } rows[] = {
-        {"x^(2)^3", {0, 1, 2}}, {"2^(x+1)^2", {0, 2, 6}}, {"x^(2)^(1/2)", {0, 1, 3}},    {"x2^3", {0, 1, 2}},
-        {"2^2^x", {0, 1, 2}},   {"(x)^(2)^3", {1, 3, 4}}, {"x^(2)^(3)^4", {0, 1, 2, 3}},
+        {"x^(2)^3", {0, 1, 2}},        {"2^(x+1)^2", {0, 2, 6}},      {"x^(2)^(1/2)", {0, 1, 3}},
+        {"x2^3", {0, 1, 2}},           {"2^2^x", {0, 1, 2}},          {"(x)^(2)^3", {1, 3, 4}},
+        {"x^(2)^(3)^4", {0, 1, 2, 3}}, {"e^-(x/2)^2", {0, 1, 7, 10}},
     };
     for (const auto& row : rows) {
         const std::vector<TextAt> texts = Texts(Drawn(row.text));
