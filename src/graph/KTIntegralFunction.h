@@ -86,7 +86,8 @@ public:
     /// What the last calculation found, and all it was found from (the functions' programs, the
     /// constants' values, the angle unit, the bounds, the axis), as bytes; empty when nothing is
     /// kept. A calculation from the same inputs (a pan, a zoom) takes the values as they are:
-    /// finding them again may take a tenth of a second. Neither stored nor copied.
+    /// finding them again may take a tenth of a second. Not stored; a copy keeps them, for they
+    /// hold wherever their inputs do.
     ExactValues m_exact;
     std::string m_exactInputs;
 };
