@@ -102,9 +102,7 @@ bool KTBreakSearch::Find(KTFunction3& f, double a, double b, std::vector<double>
         return false;
     const KTFunctionData3& data = f.Data();
     const bool valueDomain = ((data.m_valueLists >> data.CurrentListIndex()) & 1) != 0;
-    const auto clear = [&](double p, double q) {
-        // No second variable: its range is empty, as KTNoSecondValue is to one evaluation.
-        const KTInterval bound = prepared.Bound(p, q, HUGE_VAL, -HUGE_VAL);
+    const auto clearBound = [&](const KTInterval& bound) {
         if (bound.IsEmpty())
             return true; // no value anywhere: nothing there to integrate
         // A domain on the values cuts the curve where it leaves the domain's interval.
@@ -112,24 +110,68 @@ bool KTBreakSearch::Find(KTFunction3& f, double a, double b, std::vector<double>
                (!valueDomain ||
                 (data.m_valueDomain.Holds(bound.m_lo) && data.m_valueDomain.Holds(bound.m_hi)));
     };
+    // No second variable: its range is empty, as KTNoSecondValue is to one evaluation.
+    const auto clear = [&](double p, double q) {
+        return clearBound(prepared.Bound(p, q, HUGE_VAL, -HUGE_VAL));
+    };
 
     // Depth first, the lower half first, so that the narrow pieces come in increasing order and
     // those that touch join into one run.
     const double narrow = kNarrowPart * (0.5 * hi - 0.5 * lo);
-    std::vector<std::pair<double, double>> stretches = {{lo, hi}};
+    const auto F = [&f](double x) { return f.EvaluateValue(x, KTNoSecondValue); };
+    // A stretch whose bound is finite and whole but may jump most often holds one step (gint
+    // over a stretch where its argument crosses one whole number): the values place it, and
+    // the bounds either side of a narrow run around it show that it is the only break, for a
+    // few bounds where halving down to the narrow run would take some forty. A stretch where
+    // that fails is not tried again before its pieces are a sixteenth of its width.
+    const auto oneStep = [&](double p, double q, const KTInterval& bound, double& u, double& v) {
+        if (!bound.IsBounded() || bound.IsPartial() || bound.m_scattered || !bound.m_jumps || valueDomain)
+            return false;
+        const double fp = F(p);
+        const double fq = F(q);
+        if (IsNoValue(fp) || IsNoValue(fq) || fp == fq)
+            return false;
+        const int halvings = static_cast<int>(std::ceil(std::log2((q - p) / narrow))) + 2;
+        const double x = KTBracketSearch::Boundary(
+            [&](double t) {
+                const double ft = F(t);
+                return !IsNoValue(ft) && std::fabs(ft - fp) <= std::fabs(ft - fq);
+            },
+            p, q, halvings);
+        u = std::max(p, x - narrow);
+        v = std::min(q, x + narrow);
+        return (u == p || clear(p, u)) && (v == q || clear(v, q));
+    };
+    struct Stretch
+    {
+        double p, q, tryBelow;
+    };
+    std::vector<Stretch> stretches = {{lo, hi, HUGE_VAL}};
     std::vector<std::pair<double, double>> runs;
     int bounds = 0;
     while (!stretches.empty()) {
-        const auto [p, q] = stretches.back();
+        const auto [p, q, tryBelow] = stretches.back();
         stretches.pop_back();
         if (++bounds > BoundBudget || bounds > kPatience + kBoundsPerRun * static_cast<int>(runs.size()))
             return false;
-        if (clear(p, q))
+        const KTInterval bound = prepared.Bound(p, q, HUGE_VAL, -HUGE_VAL);
+        if (clearBound(bound))
             continue;
+        double u = p;
+        double v = q;
+        const bool tried = q - p <= tryBelow && q - p > 4.0 * narrow;
+        if (tried) {
+            bounds += 2;
+            if (oneStep(p, q, bound, u, v)) {
+                runs.emplace_back(u, v);
+                continue;
+            }
+        }
+        const double next = tried ? (q - p) / 16.0 : tryBelow;
         const double middle = 0.5 * p + 0.5 * q; // never past the largest double
         if (q - p > narrow && middle > p && middle < q) {
-            stretches.emplace_back(middle, q);
-            stretches.emplace_back(p, middle);
+            stretches.push_back({middle, q, next});
+            stretches.push_back({p, middle, next});
         } else if (!runs.empty() && runs.back().second == p) {
             runs.back().second = q;
         } else {

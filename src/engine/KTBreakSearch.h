@@ -2,7 +2,8 @@
 // Where a function of x stops being smooth between two points: its jumps (gint), its poles and
 // the ends of the stretches where it has values. A stretch whose bound (KTEvaluationProgram::
 // Bound) is finite, has a value at every point and shows no jump is continuous throughout and
-// holds none; any other stretch is halved until it is a small part of the whole, and there the
+// holds none; one that may only jump and whose values place one step, with clear bounds either
+// side, holds that step; any other stretch is halved until it is a small part of the whole, and there the
 // values place the break to the last bits: a sign change, the end of the values, the largest
 // |f| of a pole or the step of a jump. A rule of quadrature then takes each piece between the
 // breaks as the smooth function it is.
@@ -15,9 +16,10 @@ class KTFunction3;
 class KTBreakSearch
 {
 public:
-    /// Most bounds one search takes: some seventy for each break, so that gint x over two
-    /// thousand steps is cut at every one (in some 20 ms).
-    static constexpr int BoundBudget = 200000;
+    /// Most bounds one search takes: some eight for each step of a step function, so that
+    /// gint(e^x) over its 22026 steps on 0..10 is cut at every one (in some 60 ms), and a
+    /// search of breaks denser than that gives up within a few tenths of a second.
+    static constexpr int BoundBudget = 400000;
 
     /// The breaks of f's current list (no second variable) strictly between a and b, in
     /// increasing order, each within a few steps of the doubles (where f has no value on one

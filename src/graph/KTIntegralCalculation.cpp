@@ -2,6 +2,7 @@
 
 #include "engine/KTBreakSearch.h"
 #include "engine/KTFunction3.h"
+#include "evaluation/KTEvaluationProgram.h"
 #include "foundation/KTBrushSelector.h"
 #include "foundation/KTLocaleChars.h"
 #include "foundation/KTNumberFormat.h"
@@ -22,6 +23,8 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -126,17 +129,7 @@ double Raw(KTFunction3* function, double x)
     return none ? std::numeric_limits<double>::quiet_NaN() : v;
 }
 
-/// The integral and the area as the adaptive rule finds them: each either a number, divergent,
-/// or not settled (the sampled sums then stand).
-struct ExactValues
-{
-    bool integralKnown = false;
-    bool integralDiverges = false;
-    double integral = 0.0;
-    bool areaKnown = false;
-    bool areaDiverges = false;
-    double area = 0.0;
-};
+using ExactValues = KTIntegralFunction::ExactValues;
 
 /// [x f] over each stretch of [lo, hi] where f has values, from one end of the values to the
 /// next (f's value just inside each end), the stretches made of the pieces between the cuts; false
@@ -289,6 +282,61 @@ ExactValues Exact(KTFunction3* f, KTFunction3* g, bool yAxis, double lower, doub
     return exact;
 }
 
+template <class T> void AppendBytes(std::string& bytes, const T& value)
+{
+    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+/// Everything Exact reads of one function, as bytes: its typed text, its current list's
+/// program with the constants and the angle unit's scale the program reads, and the domain on
+/// its values.
+/// False where the list does not compile, and then nothing is kept.
+bool AppendInputs(std::string& bytes, KTFunction3* f)
+{
+    if (!f) {
+        bytes.push_back('\0');
+        return true;
+    }
+    KTFunction3::PreparedList prepared;
+    const KTFunctionData3& data = f->Data();
+    if (!f->PrepareList(data.CurrentListIndex(), prepared))
+        return false;
+    bytes.push_back('\1');
+    const std::string text = data.m_equationText.str();
+    AppendBytes(bytes, text.size());
+    bytes += text;
+    AppendBytes(bytes, data.CurrentListIndex());
+    AppendBytes(bytes, data.m_valueLists);
+    const KTFunctionDomain& domain = data.m_valueDomain;
+    AppendBytes(bytes, domain.m_low);
+    AppendBytes(bytes, domain.m_high);
+    AppendBytes(bytes, domain.m_lowEnd);
+    AppendBytes(bytes, domain.m_highEnd);
+    AppendBytes(bytes, prepared.constants);
+    AppendBytes(bytes, prepared.angleScale);
+    const auto& operations = prepared.program->Operations();
+    AppendBytes(bytes, operations.size());
+    for (const KTEvaluationProgram::Instruction& operation : operations) {
+        AppendBytes(bytes, operation.op);
+        AppendBytes(bytes, operation.arg);
+        AppendBytes(bytes, operation.value);
+        AppendBytes(bytes, operation.value2);
+    }
+    return true;
+}
+
+/// The inputs of Exact as bytes, empty where they cannot all be told.
+std::string ExactInputs(KTFunction3* f, KTFunction3* g, bool yAxis, double lower, double upper)
+{
+    std::string bytes;
+    AppendBytes(bytes, yAxis);
+    AppendBytes(bytes, lower);
+    AppendBytes(bytes, upper);
+    if (!AppendInputs(bytes, f) || !AppendInputs(bytes, g))
+        bytes.clear();
+    return bytes;
+}
+
 /// The words that stand where a divergent integral's value and its area would.
 constexpr const char* kDivergesText = "diverges";
 constexpr const char* kInfiniteText = "infinite";
@@ -423,7 +471,12 @@ void KTIntegralCalculation::Calculate(KTIntegralFunction& integral, KTGraphData3
     // out as 0.666668); they stand only where the adaptive rule fails at a pole.
     integral.m_integral = yAxis ? sums.integral : step * sums.integral * 0.5;
     integral.m_area = step * sums.area * 0.5;
-    const ExactValues exact = Exact(f, g, yAxis, lower, upper);
+    std::string inputs = ExactInputs(f, g, yAxis, lower, upper);
+    if (inputs.empty() || inputs != integral.m_exactInputs) {
+        integral.m_exact = Exact(f, g, yAxis, lower, upper);
+        integral.m_exactInputs = std::move(inputs);
+    }
+    const ExactValues& exact = integral.m_exact;
     if (exact.integralKnown)
         integral.m_integral = exact.integralDiverges ? KTUndefinedValue : exact.integral;
     if (exact.areaKnown)

@@ -61,6 +61,8 @@ KTIntegralFunction& KTIntegralFunction::operator=(const KTIntegralFunction& othe
     m_colour = other.m_colour;
     m_showArea = other.m_showArea;
     m_region = other.m_region;
+    m_exact = other.m_exact;
+    m_exactInputs = other.m_exactInputs;
     return *this;
 }
 

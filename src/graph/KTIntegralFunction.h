@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class KTAxes;
@@ -70,4 +71,23 @@ public:
     /// Bound at calculation from m_first and m_second; not stored.
     KTFunction3* m_firstFunction = nullptr;
     KTFunction3* m_secondFunction = nullptr;
+
+    /// The integral and the area as the adaptive rule found them: each a number, divergent, or
+    /// not settled.
+    struct ExactValues
+    {
+        bool integralKnown = false;
+        bool integralDiverges = false;
+        double integral = 0.0;
+        bool areaKnown = false;
+        bool areaDiverges = false;
+        double area = 0.0;
+    };
+    /// What the last calculation found, and all it was found from (the functions' programs, the
+    /// constants' values, the angle unit, the bounds, the axis), as bytes; empty when nothing is
+    /// kept. A calculation from the same inputs (a pan, a zoom) takes the values as they are:
+    /// finding them again may take a tenth of a second. Not stored; a copy keeps them, for they
+    /// hold wherever their inputs do.
+    ExactValues m_exact;
+    std::string m_exactInputs;
 };

@@ -449,6 +449,8 @@ TEST(KTG300ViewNumbers, IntegralsTypedInTheDialogShowTheirClosedForms)
         {"y=gint(x)", "0.4", "4.5", "int(0.4,4.5) gint(x) \"d\"x  =  8", "\"Area  =  8\""},
         {"y=gint(x)", "1/3", "4.5", "int(1/3,4.5) gint(x) \"d\"x  =  8", "\"Area  =  8\""},
         {"y=gint(x)", "0.3333", "3", "int(0.3333,3) gint(x) \"d\"x  =  3", "\"Area  =  3\""},
+        // 22026 steps, with the program's e (integrals.py).
+        {"y=gint(e^x)", "0", "10", "int(0,10) gint(e^x) \"d\"x  =  22020.546825", "\"Area  =  22020.5468\""},
     };
     for (const auto& row : rows) {
         for (const QSize size : kSizes) {

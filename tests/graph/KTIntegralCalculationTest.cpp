@@ -5,8 +5,11 @@
 #include "graph/KTIntegralList.h"
 
 #include "KTGraphCalculationSupport.h"
+#include "KTReferenceGraphs.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include <algorithm>
 #include <cmath>
@@ -538,4 +541,49 @@ TEST(KTIntegralCalculation, DrawAllDrawsEveryValidRegionInOrder)
     ASSERT_EQ(dc.GetRecords().size(), 2u);
     EXPECT_EQ(dc.GetRecords()[0].brush.GetColor(), 1u);
     EXPECT_EQ(dc.GetRecords()[1].brush.GetColor(), 3u);
+}
+
+// The values are kept from one recalculation to the next while nothing they are found from
+// changes (a new window size moves the region alone); a change of the text, a constant (as the
+// parameter bar makes it, without a new interpretation), the angle unit or a bound finds them
+// anew. Closed forms of a sin x + gint x from mpmath, in degrees with the program's factor.
+TEST(KTIntegralCalculation, KeptValuesFollowEveryInputTheyAreFoundFrom)
+{
+    KTGraph3 graph;
+    kttest::UseRadians(graph);
+    kttest::SetFunctions(graph, {"y=a*sin(x)+gint(x)"});
+    graph.SetConstant("a", 1.0);
+    KTIntegralFunction added;
+    added.m_first = 0;
+    added.m_second = KTIntegralFunction::kXAxis;
+    added.m_lowerText = "0";
+    added.m_upperText = "3";
+    graph.AddIntegral(added, true);
+    struct Step
+    {
+        const char* what;
+        void (*change)(KTGraph3& graph);
+        int width;
+        double integral;
+    };
+    const Step steps[] = {
+        {"first", [](KTGraph3&) {}, 800, 4.98999249660044545727},
+        {"another window size", [](KTGraph3&) {}, 1000, 4.98999249660044545727},
+        {"a = 2", [](KTGraph3& g) { g.SetConstant("a", 2.0); }, 1000, 6.97998499320089091454},
+        {"degrees", [](KTGraph3& g) { g.Data().m_options.m_axes.m_angleSystem.m_value = 0; }, 1000,
+         3.15704374907299972134},
+        {"upper bound 2", [](KTGraph3& g) { g.Data().m_integrals.m_records[0].m_upperText = "2"; }, 1000,
+         1.06980608160219089170},
+        {"cos", [](KTGraph3& g) { g.Data().Function(0).Data().m_equationText = "y=a*cos(x)+gint(x)"; }, 1000,
+         4.99918773636799097973},
+    };
+    for (const Step& step : steps) {
+        step.change(graph);
+        graph.SetDirty();
+        QImage image(step.width, 600, QImage::Format_RGB32);
+        kttest::PaintGraph(graph, image, 96);
+        const KTIntegralFunction& integral = graph.Data().m_integrals.m_records[0];
+        EXPECT_NEAR(integral.m_integral, step.integral, 1e-9) << step.what;
+        EXPECT_TRUE(integral.m_regionValid) << step.what;
+    }
 }

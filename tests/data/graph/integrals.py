@@ -87,6 +87,10 @@ ROWS = [
     ("y=abs(x^3-x)+x", 1, "-2.51", "3.11", "(abs(((X**3)-X))+X)", "[-sqrt(N('2')), mpf(-1), mpf(0), mpf(1)]"),
     ("y=abs(sin(x))", 1, "-1.889", "4.673", "abs(sin(X))", "[mpf(0), pi]"),
     ("y=abs(x)abs(x-2)", 1, "-4.429", "1.478", "(abs(X)*abs((X-N('2'))))", "[mpf(0)]"),
+    # Steps by the thousand, each cut on its own: e is the program's 2.718281828.
+    ("y=gint(e^x)", 1, "0", "10", "gint(pw(E,X))", "[log(k) / log(E) for k in ints(pw(E, lo), pw(E, hi))]"),
+    ("y=gint(x^2)", 1, "0", "60", "gint((X**2))", "[sqrt(k) for k in ints(lo ** 2, hi ** 2)]"),
+    ("y=gint(100x)", 1, "0", "7.3", "gint((N('100')*X))", "[k / 100 for k in ints(100 * lo, 100 * hi)]"),
 ]
 
 GENERATED_FUNCTIONS = [
@@ -130,7 +134,8 @@ def names(factor):
     return {
         "N": mpf, "pi": mp.pi, "U": factor, "pw": power, "mpf": mpf, "ints": ints,
         "sin": lambda v: mp.sin(v / factor), "tan": lambda v: mp.tan(v / factor),
-        "abs": abs, "gint": mp.floor, "sqrt": real_sqrt, "exp": mp.exp,
+        "abs": abs, "gint": mp.floor, "sqrt": real_sqrt, "exp": mp.exp, "log": mp.log,
+        "E": mpf("2.718281828"),
     }
 
 
@@ -163,6 +168,10 @@ def integrals(meaning, breaks, angle_system, lower, upper):
                 return None, None
     points = [lo] + cuts + [hi]
     sign = 1 if bound(lower) <= bound(upper) else -1
+    if len(cuts) > 1000 and meaning.startswith("gint("):
+        # A whole part is constant between its steps: its value at each piece's middle.
+        pieces = [(b - a) * f((a + b) / 2) for a, b in zip(points, points[1:])]
+        return sign * mp.fsum(pieces), mp.fsum(abs(p) for p in pieces)
     integral = sign * mp.quad(f, points)
     area = mp.quad(lambda x: abs(f(x)), points)
     return integral, area
