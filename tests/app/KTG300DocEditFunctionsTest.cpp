@@ -12,6 +12,7 @@
 #include "platform/KTDC.h"
 #include "platform/KTMessageBox.h"
 #include "support/KTTestSupport.h"
+#include "ui/KTDialogTestSupport.h"
 #include "ui/KTQuickEntry.h"
 
 #include <QAction>
@@ -161,15 +162,13 @@ TEST(KTG300DocEditFunctions, UneditedLinesKeepTheirTextAndTypedNumbersTheirExpon
     document.OnNewDocument();
     document.Graph().Data().Function(0).Data().m_equationText = "y=x/1E2";
     document.Graph().Data().Function(1).Data().m_equationText = "Y = Sin(X)";
-    auto previous = KTQuickEntry::SetModalHook([&](KTQuickEntry& dialog) {
+    const kttest::HookScope<KTQuickEntry> hook([](KTQuickEntry& dialog) {
         QPlainTextEdit* edit = dialog.EquationEdit();
         edit->setTextCursor(QTextCursor(edit->document()->findBlockByNumber(2)));
         QTest::keyClicks(edit, "Y=X/2.5E-3");
-        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
-        return dialog.result();
+        return kttest::PressOk(dialog);
     });
     EXPECT_TRUE(document.EditFunctions());
-    KTQuickEntry::SetModalHook(previous);
     EXPECT_EQ(FunctionText(document, 0), "y=x/1E2");
     EXPECT_EQ(FunctionText(document, 1), "Y = Sin(X)");
     EXPECT_EQ(FunctionText(document, 2), "y=x/2.5E-3");

@@ -76,12 +76,14 @@ struct Fixture
     }
 
     KTOptionAxes2& Axes() { return document.Graph().Data().m_options.m_axes; }
-    CString Range(int which)
+    // The shown range's ends: x min, x max, y min, y max.
+    KTOptionString& End(int which)
     {
         KTOptionString* options[] = {&Axes().m_xMinShowS, &Axes().m_xMaxShowS, &Axes().m_yMinShowS,
                                      &Axes().m_yMaxShowS};
-        return options[which]->GetValue();
+        return *options[which];
     }
+    CString Range(int which) { return End(which).GetValue(); }
     void ExpectRanges(const char* xMin, const char* xMax, const char* yMin, const char* yMax)
     {
         EXPECT_STREQ(Range(0), xMin);
@@ -262,10 +264,8 @@ TEST(KTG300ViewModes, TooNarrowZoomAndTooFarZoomOutBeep)
     };
     for (const auto& move : moves) {
         Fixture m;
-        KTOptionString* ends[] = {&m.Axes().m_xMinShowS, &m.Axes().m_xMaxShowS, &m.Axes().m_yMinShowS,
-                                  &m.Axes().m_yMaxShowS};
         for (int i = 0; i < 4; ++i)
-            ends[i]->SetValue(move.range[i]);
+            m.End(i).SetValue(move.range[i]);
         m.document.Graph().SetDirty();
         m.Paint();
         m.document.SetModifiedFlag(false);
@@ -276,7 +276,6 @@ TEST(KTG300ViewModes, TooNarrowZoomAndTooFarZoomOutBeep)
         m.ExpectRanges(wanted[0], wanted[1], wanted[2], wanted[3]);
         EXPECT_EQ(KTG300View::BeepCount(), beeps + (refused ? 1 : 0)) << move.range[1];
         EXPECT_EQ(m.document.IsModified(), !refused) << move.range[1];
-        m.document.SetModifiedFlag(false);
     }
 }
 

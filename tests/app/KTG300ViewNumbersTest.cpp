@@ -153,6 +153,9 @@ TEST(KTG300ViewNumbers, PointsOfInterestAreLabelledWithTheirClosedForms)
     // x^4 touches the axis at its minimum: a root there too.
     const std::vector<Shown> minimum4 = {
         {1, 0, 0, "( 0 , 0 )"}, {2, 0, 0, "( 0 , 0 )"}, {7, 0, 0, "( 0 , 0 )"}};
+    // The logistic curve, written either way.
+    const std::vector<Shown> sigmoid = {
+        {1, 0, 0.5, "( 0 , 0.5 )"}, {12, 0, 0.5, "( 0 , 0.5 )"}, {17, 0, 0, "y = 0"}, {17, 0, 1, "y = 1"}};
     const std::vector<Shown> bendsAtOrigin = {
         {1, 0, 0, "( 0 , 0 )"}, {2, 0, 0, "( 0 , 0 )"}, {12, 0, 0, "( 0 , 0 )"}};
     // sin and tan share their zeros on -10..10: the roots and the points where they bend.
@@ -248,12 +251,8 @@ TEST(KTG300ViewNumbers, PointsOfInterestAreLabelledWithTheirClosedForms)
           {16, 3 * kPi / 2, 0, "x = 4.7124"}}},
         // Level at limits that their terms pass the doubles on the way to: e^-x past 710, tanh
         // and cosh past 200. 1/cosh bends where sinh^2 x = 1.
-        {"y=1/(1+e^-x)",
-         "-5 5 -5 5",
-         {{1, 0, 0.5, "( 0 , 0.5 )"}, {12, 0, 0.5, "( 0 , 0.5 )"}, {17, 0, 0, "y = 0"}, {17, 0, 1, "y = 1"}}},
-        {"y=e^x/(1+e^x)",
-         "-5 5 -5 5",
-         {{1, 0, 0.5, "( 0 , 0.5 )"}, {12, 0, 0.5, "( 0 , 0.5 )"}, {17, 0, 0, "y = 0"}, {17, 0, 1, "y = 1"}}},
+        {"y=1/(1+e^-x)", "-5 5 -5 5", sigmoid},
+        {"y=e^x/(1+e^x)", "-5 5 -5 5", sigmoid},
         {"y=tanh(x)",
          "-5 5 -5 5",
          {{1, 0, 0, "( 0 , 0 )"},
