@@ -330,7 +330,6 @@ TEST(TypedPoints, MarkersMatchClosedForms)
 TEST(TypedPoints, BreaksLieWhereTheFunctionJumpsHasAPoleOrStopsHavingValues)
 {
     const double u = 57.29577951;
-    const double sixth = kPi / 6;
     const struct
     {
         const char* text;
@@ -347,7 +346,12 @@ TEST(TypedPoints, BreaksLieWhereTheFunctionJumpsHasAPoleOrStopsHavingValues)
         {"y = sqrt(x)", 1, -1, 1, true, {0}},
         {"y = x/abs(x)", 1, -1, 2, true, {0}},
         {"y = tan(x)", 0, 0, 400, true, {kPi * u / 2, 3 * kPi * u / 2}},
-        {"y = gint(sin(x) + 0.5)", 1, 0, 7, true, {sixth, 5 * sixth, 7 * sixth, 11 * sixth, 13 * sixth}},
+        {"y = gint(sin(x) + 0.5)",
+         1,
+         0,
+         7,
+         true,
+         {kPi / 6, 5 * kPi / 6, 7 * kPi / 6, 11 * kPi / 6, 13 * kPi / 6}},
         // Its bounds never show it continuous: x - x is as wide as the stretch.
         {"y = gint(x - x)", 1, -1, 1, false, {}},
         // Bounds wide beside 2 for a function that ends there smoothly: no jump to cut at.
