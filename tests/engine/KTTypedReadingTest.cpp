@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -173,14 +175,12 @@ TEST(TypedReading, TableTextsHaveTheirIndependentSlopesAndBends)
         KTFunction3 f(&axes);
         kttest::InterpretText(f, row.text.typed.c_str());
         const double x = std::strtod(row.text.x.c_str(), nullptr);
-        const KTSlopes slopes = f.Slopes(x);
-        EXPECT_EQ(slopes.kind, KTSlopeKind::Number) << row.text.typed << " at " << row.text.x;
-        EXPECT_TRUE(Agree(f.Derivative(x), row.slope, 1e-12))
-            << "\"" << row.text.typed << "\" at x = " << row.text.x << " (angle system "
-            << row.text.angleSystem << "): slope " << f.Derivative(x) << ", table " << row.slope;
-        EXPECT_TRUE(Agree(f.SecondDerivative(x), row.bend, 1e-12))
-            << "\"" << row.text.typed << "\" at x = " << row.text.x << ": bend " << f.SecondDerivative(x)
-            << ", table " << row.bend;
+        SCOPED_TRACE("\"" + row.text.typed + "\" at x = " + row.text.x + " (angle system " +
+                     std::to_string(row.text.angleSystem) + ")");
+        EXPECT_EQ(f.Slopes(x).kind, KTSlopeKind::Number);
+        for (const auto& [what, found, table] : {std::tuple("slope", f.Derivative(x), row.slope),
+                                                 std::tuple("bend", f.SecondDerivative(x), row.bend)})
+            EXPECT_TRUE(Agree(found, table, 1e-12)) << what << " " << found << ", table " << table;
     }
     EXPECT_GE(smooth, kttest::kTypedTableGenerated);
     KTLocale::ClearOverride();

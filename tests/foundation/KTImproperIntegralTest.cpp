@@ -31,6 +31,12 @@ TEST(KTImproperIntegral, DivergesOrMatchesTheClosedForm)
     const auto power = [](double p, double c) {
         return [p, c](double x) { return 1.0 / std::pow(std::fabs(x - c), p); };
     };
+    const auto poleAt2 = power(0.5, 2.0);
+    const auto steps = [](double x) { return std::floor(x); };
+    const auto stepsAndPole = [&](double x) { return steps(x) + poleAt2(x); };
+    const auto semicircle = [](double x) { return std::sqrt(4 - x * x); };
+    const double root8 = 2 * std::sqrt(2.0);
+    const double sliverShort = 2 - 1.4551915228366852e-11;
     const Row rows[] = {
         {"1/x over 0", [](double x) { return 1 / x; }, -1, 1, kDiverges, kDiverges, 0},
         {"1/x to 0", [](double x) { return 1 / x; }, 0, 1, kDiverges, kDiverges, 0},
@@ -56,34 +62,12 @@ TEST(KTImproperIntegral, DivergesOrMatchesTheClosedForm)
         {"no value below 0", [](double x) { return x < 0 ? std::nan("") : x; }, -1, 1, 0.5, 0.5, 1e-12},
         {"empty", [](double x) { return 1 / x; }, 0, 0, 0.0, 0.0, 0},
         // A constant beside a pole away from 0, which the doubles cannot come as near.
-        {"2 + |x - 2|^-0.5", [&](double x) { return 2 + power(0.5, 2.0)(x); }, 0, 3, 8 + 2 * std::sqrt(2.0),
-         8 + 2 * std::sqrt(2.0), 1e-10},
-        {"steps cut at their jumps",
-         [](double x) { return std::floor(x); },
-         4.5,
-         0.4,
-         -8.0,
-         8.0,
-         1e-12,
-         {1, 2, 3, 4}},
+        {"2 + |x - 2|^-0.5", [&](double x) { return 2 + poleAt2(x); }, 0, 3, 8 + root8, 8 + root8, 1e-10},
+        {"steps cut at their jumps", steps, 4.5, 0.4, -8.0, 8.0, 1e-12, {1, 2, 3, 4}},
         {"a pole at a cut", [](double x) { return 1 / (x - 1); }, 0, 3, kDiverges, kDiverges, 0, {1}},
-        {"a jump and a pole at one cut",
-         [&](double x) { return std::floor(x) + power(0.5, 2.0)(x); },
-         0,
-         3,
-         5 + 2 * std::sqrt(2.0),
-         5 + 2 * std::sqrt(2.0),
-         1e-10,
-         {1, 2}},
+        {"a jump and a pole at one cut", stepsAndPole, 0, 3, 5 + root8, 5 + root8, 1e-10, {1, 2}},
         // The piece beside the end is too thin to settle on its own: the whole stretch does.
-        {"a cut a sliver short of the end of the values",
-         [](double x) { return std::sqrt(4 - x * x); },
-         0,
-         2,
-         kPi,
-         kPi,
-         1e-12,
-         {2 - 1.4551915228366852e-11}},
+        {"a cut a sliver short of the end of the values", semicircle, 0, 2, kPi, kPi, 1e-12, {sliverShort}},
     };
     for (const Row& row : rows) {
         const KTImproperIntegral::Result r = KTImproperIntegral::Integrate(row.f, row.a, row.b, row.cuts);

@@ -403,6 +403,21 @@ std::function<KTPoint(double)> Polar(double (*radius)(double))
     return [radius](double t) { return KTPoint(radius(t) * std::cos(t), radius(t) * std::sin(t)); };
 }
 
+/// A row of a curve of a parameter with no asymptotes, checked where it ends and where it
+/// touches the points its samples miss.
+SweepRow Reaching(const char* text, std::vector<int> angleSystems, SweepView view, std::vector<int> zooms,
+                  std::function<KTPoint(double)> at, double low, double high, std::vector<double> touches,
+                  int checks = kEdges | kAsymptotesOnly)
+{
+    return {text,
+            std::move(angleSystems),
+            view,
+            std::move(zooms),
+            {},
+            checks,
+            {{}, {}, std::move(at), low, high, std::move(touches)}};
+}
+
 /// Kinds the sweep checks: every one of them in the view is found, and none is marked that is not.
 const int kSweptKinds[] = {1, 2, 4, 6, 7, 9, 10, 11, 12, 14, 16, 17, 18};
 
@@ -613,6 +628,8 @@ TEST(WindowPoints, EveryPointOfInterestInEveryWindowViewAndAngleUnit)
     // tan x: its roots are where it bends the other way.
     const std::vector<SweepKind> tangent = {
         {1, atOrigin()}, {2, Periodic(kPi, 0)}, {12, Periodic(kPi, 0)}, {16, Periodic(kPi, kPi / 2)}};
+    // The logistic curve levels off at 0 and 1.
+    const std::vector<SweepKind> logistic = {{17, Fixed({{0, 0}, {0, 1}})}};
     // Curves whose samples miss a point, in radians: the range of an angle is a turn in every unit.
     const auto lemniscate = Polar([](double t) { return std::sqrt(std::cos(2 * t)); });
     const auto cusps = Polar([](double t) { return std::sqrt(std::fabs(std::cos(t))); });
@@ -836,18 +853,8 @@ TEST(WindowPoints, EveryPointOfInterestInEveryWindowViewAndAngleUnit)
         {"y=sin(x)/x", {1}, {0, 0, 5, 2, 0}, {0, 1}, {{17, atOrigin()}}, kAsymptotesOnly},
         // Limits reached where the terms pass the doubles on the way (e^x at 710, tanh and cosh
         // past 200), in every angle unit: each end level at its own.
-        {"y=1/(1+e^-x)",
-         {0, 1, 2},
-         {0, 0.5, 5, 1, 0},
-         {0, 1},
-         {{17, Fixed({{0, 0}, {0, 1}})}},
-         kAsymptotesOnly},
-        {"y=e^x/(1+e^x)",
-         {0, 1, 2},
-         {0, 0.5, 5, 1, 0},
-         {0, 1},
-         {{17, Fixed({{0, 0}, {0, 1}})}},
-         kAsymptotesOnly},
+        {"y=1/(1+e^-x)", {0, 1, 2}, {0, 0.5, 5, 1, 0}, {0, 1}, logistic, kAsymptotesOnly},
+        {"y=e^x/(1+e^x)", {0, 1, 2}, {0, 0.5, 5, 1, 0}, {0, 1}, logistic, kAsymptotesOnly},
         {"y=tanh(x)", {0, 1, 2}, {0, 0, 5, 2, 0}, {0, 1}, {{17, Fixed({{0, -1}, {0, 1}})}}, kAsymptotesOnly},
         {"y=1/cosh(x)", {0, 1, 2}, {0, 0.5, 5, 1, 0}, {0, 1}, {{17, atOrigin()}}, kAsymptotesOnly},
         // Past the doubles e^(x^2) is known only roughly, and its reciprocal is 0 all the same.
@@ -987,102 +994,40 @@ TEST(WindowPoints, EveryPointOfInterestInEveryWindowViewAndAngleUnit)
         // Curves whose values stop, or dip to the origin, between two samples reach the point:
         // the four arms of the lemniscate end at its centre, sqrt|cos th| touches the origin
         // twice in cusps, r = sqrt(th) starts there. Zoomed in, each arm crosses the view.
-        {"r=sqrt(cos(2th))",
-         {0, 1, 2},
-         {0, 0, 1.2, 0.9, 1},
-         {-2, -1, 0},
-         {},
-         kEdges | kAsymptotesOnly,
-         {{}, {}, lemniscate, 0, 6.2832, {kPi / 4, 3 * kPi / 4, 5 * kPi / 4, 7 * kPi / 4}}},
-        {"r=sqrt(abs(cos(th)))",
-         {0, 1, 2},
-         {0, 0, 1.2, 0.9, 1},
-         {-2, -1, 0},
-         {},
-         kEdges | kAsymptotesOnly,
-         {{}, {}, cusps, 0, 6.2832, {kPi / 2, 3 * kPi / 2}}},
-        {"r=sqrt(sin(3th))",
-         {1},
-         {0, 0, 1.2, 0.9, 1},
-         {-1, 0},
-         {},
-         kEdges | kAsymptotesOnly,
-         {{},
-          {},
-          Polar([](double t) { return std::sqrt(std::sin(3 * t)); }),
-          0,
-          6.2832,
-          {0, kPi / 3, 2 * kPi / 3, kPi, 4 * kPi / 3, 5 * kPi / 3}}},
-        {"r=sqrt(th); -1<th<12",
-         {1},
-         {0, 0, 4, 3, 1},
-         {-1, 0},
-         {},
-         kEdges | kAsymptotesOnly,
-         {{}, {}, Polar([](double t) { return std::sqrt(t); }), -1, 12, {0}}},
+        Reaching("r=sqrt(cos(2th))", {0, 1, 2}, {0, 0, 1.2, 0.9, 1}, {-2, -1, 0}, lemniscate, 0, 6.2832,
+                 {kPi / 4, 3 * kPi / 4, 5 * kPi / 4, 7 * kPi / 4}),
+        Reaching("r=sqrt(abs(cos(th)))", {0, 1, 2}, {0, 0, 1.2, 0.9, 1}, {-2, -1, 0}, cusps, 0, 6.2832,
+                 {kPi / 2, 3 * kPi / 2}),
+        Reaching("r=sqrt(sin(3th))", {1}, {0, 0, 1.2, 0.9, 1}, {-1, 0},
+                 Polar([](double t) { return std::sqrt(std::sin(3 * t)); }), 0, 6.2832,
+                 {0, kPi / 3, 2 * kPi / 3, kPi, 4 * kPi / 3, 5 * kPi / 3}),
+        Reaching("r=sqrt(th); -1<th<12", {1}, {0, 0, 4, 3, 1}, {-1, 0},
+                 Polar([](double t) { return std::sqrt(t); }), -1, 12, {0}),
         // Where the values end a curve may turn faster than the steps of its parameter show: the
         // circle th = acos(r) a quarter-turn within the last step before r = 1, the spiral
         // r = 1 + sqrt(th - 1) outwards from th = 1, the half circle of x = t at t = 1; on a typed
         // sliver of the lemniscate's angle, its arm still reaches the origin.
-        {"th=acos(r)",
-         {0, 1, 2},
-         {1, 0, 0.6, 0.45, 1},
-         {-2, -1, 0},
-         {},
-         kEdges | kAsymptotesOnly,
-         {{}, {}, [](double r) { return KTPoint(r * r, r * std::sqrt(1 - r * r)); }, 0, 10, {1}}},
-        {"r=1+sqrt(th-1)",
-         {1},
-         {std::cos(1.0), std::sin(1.0), 0.6, 0.45, 1},
-         {-3, -2, -1},
-         {},
-         kEdges | kAsymptotesOnly,
-         {{}, {}, Polar([](double t) { return 1 + std::sqrt(t - 1); }), 0, 6.2832, {1}}},
+        Reaching("th=acos(r)", {0, 1, 2}, {1, 0, 0.6, 0.45, 1}, {-2, -1, 0},
+                 [](double r) { return KTPoint(r * r, r * std::sqrt(1 - r * r)); }, 0, 10, {1}),
+        Reaching("r=1+sqrt(th-1)", {1}, {std::cos(1.0), std::sin(1.0), 0.6, 0.45, 1}, {-3, -2, -1},
+                 Polar([](double t) { return 1 + std::sqrt(t - 1); }), 0, 6.2832, {1}),
         // The same where the end falls on a sample: the steps after it are refined as well.
-        {"x=1+sqrt(1-t^2); y=t; -2<t<2",
-         {1},
-         {1, -1, 1.5, 1.1, 1},
-         {-1, 0},
-         {},
-         kEdges | kAsymptotesOnly,
-         {{}, {}, [](double t) { return KTPoint(1 + std::sqrt(1 - t * t), t); }, -2, 2, {-1}}},
-        {"r=1+sqrt(th-2)",
-         {1},
-         {std::cos(2.0), std::sin(2.0), 0.4, 0.25, 1},
-         {-1, 0},
-         {},
-         kEdges | kAsymptotesOnly,
-         {{}, {}, Polar([](double t) { return 1 + std::sqrt(t - 2); }), 0, 6.2832, {2}}},
-        {"x=t; y=sqrt(1-t^2); -2<t<2.1",
-         {1},
-         {1, 0, 0.6, 0.45, 1},
-         {-3, -2, -1},
-         {},
-         kEdges | kAsymptotesOnly,
-         {{}, {}, [](double t) { return KTPoint(t, std::sqrt(1 - t * t)); }, -2, 2.1, {-1, 1}}},
-        {"r=sqrt(cos(2th)); 0.78<th<0.7854",
-         {1},
-         {0, 0, 0.2, 0.15, 1},
-         {-3, -2},
-         {},
-         kEdges | kAsymptotesOnly,
-         {{}, {}, Polar([](double t) { return std::sqrt(std::cos(2 * t)); }), 0.78, 0.7854, {kPi / 4}}},
+        Reaching("x=1+sqrt(1-t^2); y=t; -2<t<2", {1}, {1, -1, 1.5, 1.1, 1}, {-1, 0},
+                 [](double t) { return KTPoint(1 + std::sqrt(1 - t * t), t); }, -2, 2, {-1}),
+        Reaching("r=1+sqrt(th-2)", {1}, {std::cos(2.0), std::sin(2.0), 0.4, 0.25, 1}, {-1, 0},
+                 Polar([](double t) { return 1 + std::sqrt(t - 2); }), 0, 6.2832, {2}),
+        Reaching("x=t; y=sqrt(1-t^2); -2<t<2.1", {1}, {1, 0, 0.6, 0.45, 1}, {-3, -2, -1},
+                 [](double t) { return KTPoint(t, std::sqrt(1 - t * t)); }, -2, 2.1, {-1, 1}),
+        Reaching("r=sqrt(cos(2th)); 0.78<th<0.7854", {1}, {0, 0, 0.2, 0.15, 1}, {-3, -2}, lemniscate, 0.78,
+                 0.7854, {kPi / 4}),
         // Curves of a parameter are drawn to the high end of its range: a spiral to its typed
         // end, a Lissajous figure far from the origin closed, in every unit of its angle.
-        {"x=tcos(t); y=tsin(t); 0<t<6pi",
-         {1},
-         {0, 0, 20, 11.25, 1},
-         {0},
-         {},
-         kEdges,
-         {{}, {}, [](double t) { return KTPoint(t * std::cos(t), t * std::sin(t)); }, 0, 6 * kPi, {6 * kPi}}},
-        {"x=-1000+3sin(2t); y=-70000+3sin(3t)",
-         {0, 1, 2},
-         {-1000, -70000, 4, 4, 1},
-         {-1, 0},
-         {},
-         kEdges,
-         {{}, {}, lissajous, 0, 6.2832, {0, 6.2832}}},
+        Reaching(
+            "x=tcos(t); y=tsin(t); 0<t<6pi", {1}, {0, 0, 20, 11.25, 1}, {0},
+            [](double t) { return KTPoint(t * std::cos(t), t * std::sin(t)); }, 0, 6 * kPi, {6 * kPi},
+            kEdges),
+        Reaching("x=-1000+3sin(2t); y=-70000+3sin(3t)", {0, 1, 2}, {-1000, -70000, 4, 4, 1}, {-1, 0},
+                 lissajous, 0, 6.2832, {0, 6.2832}, kEdges),
     };
     const std::vector<std::pair<int, int>> windows = {{500, 400},  {640, 480},  {800, 600},   {836, 565},
                                                       {1024, 768}, {1366, 768}, {1600, 1200}, {2560, 1600}};
