@@ -4,6 +4,7 @@
 
 #include "KTCurveReferenceSet.h"
 #include "KTCurveTestSupport.h"
+#include "KTEvaluationTestSupport.h"
 #include "KTFunction3TestHelpers.h"
 
 #include "evaluation/KTEvaluationProgram.h"
@@ -226,34 +227,27 @@ TEST(KTEvaluationBatch, RandomListsAgreeWithRun)
     std::vector<double> xs = Positions(-12, 12, 700);
     int compared = 0;
     int batched = 0;
-    for (int trial = 0; trial < 1500; ++trial) {
-        const int length = 1 + static_cast<int>(rng() % 16);
-        const ASTokenList list = kttest::RandomPostfixList(rng, length, 60, operands, numbers);
-        if (!KTEvaluationProgram::IsWellFormed(list))
-            continue;
-        KTEvaluationProgram program;
-        program.Compile(list);
-        ASSERT_TRUE(program.IsCompiled());
-        const double constants[5] = {1.5, -2, 0, 0, 3};
-        for (int system = 0; system < 3; ++system) {
-            const double scale = system == 0 ? 1 / 57.29577951 : system == 1 ? 1.0 : 1 / 63.66197724;
-            for (double y : {N, 0.75}) {
-                KTEvaluationInputs in{0.0, y, constants, scale};
-                std::vector<double> scalar;
-                for (double x : xs) {
-                    in.x = x;
-                    scalar.push_back(program.Run(in));
+    kttest::ForEachRandomProgram(
+        rng, 1500, 16, 60, operands, numbers, [&](const ASTokenList& list, KTEvaluationProgram& program) {
+            const double constants[5] = {1.5, -2, 0, 0, 3};
+            for (const double scale : kttest::kAngleScales) {
+                for (double y : {N, 0.75}) {
+                    KTEvaluationInputs in{0.0, y, constants, scale};
+                    std::vector<double> scalar;
+                    for (double x : xs) {
+                        in.x = x;
+                        scalar.push_back(program.Run(in));
+                    }
+                    std::vector<double> batch(xs.size());
+                    program.RunBatch(xs.data(), batch.data(), static_cast<int>(xs.size()), in);
+                    compared += ExpectAgreement(xs, scalar, batch, !UsesVectorFunctions(program),
+                                                kttest::Describe(list));
+                    if (::testing::Test::HasFailure())
+                        return;
                 }
-                std::vector<double> batch(xs.size());
-                program.RunBatch(xs.data(), batch.data(), static_cast<int>(xs.size()), in);
-                compared +=
-                    ExpectAgreement(xs, scalar, batch, !UsesVectorFunctions(program), kttest::Describe(list));
-                if (::testing::Test::HasFailure())
-                    return;
             }
-        }
-        ++batched;
-    }
+            ++batched;
+        });
     EXPECT_GT(batched, 1000);
     EXPECT_GT(compared, 2000000);
 }

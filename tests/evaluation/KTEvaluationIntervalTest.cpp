@@ -5,6 +5,7 @@
 // programs over random boxes, every value Run gives inside the box lies within the bound, and a
 // point without a value only where the bound says some may lack one.
 
+#include "KTEvaluationTestSupport.h"
 #include "KTFunction3TestHelpers.h"
 
 #include "evaluation/KTEvaluationProgram.h"
@@ -304,11 +305,8 @@ TEST(KTEvaluationInterval, RangesAcrossAPoleLeaveOutTheGapBetweenItsBranches)
          true}, // exp(-tan(x)^2): wider without the gap, never narrower
     };
     for (const auto& row : plain) {
-        ASTokenList list;
-        for (const Tok& t : row.postfix)
-            list.Append(t.kind, t.value);
         KTEvaluationProgram program;
-        program.Compile(list);
+        const ASTokenList list = kttest::Compile(program, row.postfix);
         ASSERT_TRUE(program.IsCompiled());
         KTIntervalInputs in{{1.5, 1.6}, KTInterval::Empty(), nullptr, 1.0};
         const KTInterval with = program.Bound(in);
@@ -351,14 +349,8 @@ TEST(KTEvaluationInterval, BoundsHoldEveryValueOfRandomProgramsOverRandomBoxes)
         {kttest::Num(1), kttest::Num(0), {ASKind::Divide}}};
     for (int trial = 0; trial < 1200 + static_cast<int>(powers.size()); ++trial) {
         const int length = 1 + static_cast<int>(rng() % 14);
-        const auto fixed = [&] {
-            ASTokenList made;
-            for (const kttest::Tok& t : powers[trial - 1200])
-                made.Append(t.kind, t.value);
-            return made;
-        };
-        const ASTokenList list =
-            trial < 1200 ? kttest::RandomPostfixList(rng, length, 60, operands, numbers) : fixed();
+        const ASTokenList list = trial < 1200 ? kttest::RandomPostfixList(rng, length, 60, operands, numbers)
+                                              : kttest::TokenList(powers[trial - 1200]);
         if (!KTEvaluationProgram::IsWellFormed(list))
             continue;
         KTEvaluationProgram program;
@@ -367,7 +359,7 @@ TEST(KTEvaluationInterval, BoundsHoldEveryValueOfRandomProgramsOverRandomBoxes)
         ++programs;
         for (int box = 0; box < 6; ++box) {
             const int system = static_cast<int>(rng() % 3);
-            const double scale = system == 0 ? 1 / 57.29577951 : system == 1 ? 1.0 : 1 / 63.66197724;
+            const double scale = kttest::kAngleScales[system];
             const double width = std::pow(10.0, -6.0 + 7.3 * unit(rng));
             const double x0 = -12.0 + 24.0 * unit(rng);
             const double y0 = -12.0 + 24.0 * unit(rng);
@@ -596,10 +588,7 @@ TEST(KTEvaluationInterval, PiecesOfOneVariableAreKeptForTheirOwnProgram)
     KTEvaluationProgram program;
     for (int pass = 0; pass < 2; ++pass) {
         for (const Row& row : rows) {
-            ASTokenList list;
-            for (const Tok& t : row.postfix)
-                list.Append(t.kind, t.value);
-            program.Compile(list);
+            const ASTokenList list = kttest::Compile(program, row.postfix);
             ASSERT_TRUE(program.IsCompiled());
             std::string found;
             for (const KTEvaluationProgram::Piece& piece : program.Pieces()) {

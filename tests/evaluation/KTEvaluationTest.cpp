@@ -2,6 +2,7 @@
 // conversion, derivatives and the agreement of the compiled and the plain walk.
 
 #include "KTCurveTestSupport.h"
+#include "KTEvaluationTestSupport.h"
 #include "KTFunction3TestHelpers.h"
 
 #include "evaluation/KTEvaluationProgram.h"
@@ -359,45 +360,38 @@ TEST(KTEvaluation, CompiledAndPlainWalkAgree)
     const std::vector<double> numbers = {0, 1, -1, 2, 0.5, -0.5, 3, 1.0 / 3, -8, 1e6, 0.25, 2.5, 90};
     KTAxes axes;
     int compared = 0;
-    for (int trial = 0; trial < 3000; ++trial) {
-        const int length = 1 + static_cast<int>(rng() % 20);
-        const ASTokenList list = kttest::RandomPostfixList(rng, length, 90, operands, numbers);
-        if (!KTEvaluationProgram::IsWellFormed(list))
-            continue;
-        KTEvaluationProgram program;
-        program.Compile(list);
-        ASSERT_TRUE(program.IsCompiled());
-        const double constants[5] = {1.5, -2, 0, 0, 3};
-        for (int system = 0; system < 3; ++system) {
-            const double scale = system == 0 ? 1 / 57.29577951 : system == 1 ? 1.0 : 1 / 63.66197724;
-            for (double x : {-2.5, -1.0, 0.0, 0.5, 1.0, 3.0, 100.0}) {
-                for (double y : {N, 0.75}) {
-                    const KTEvaluationInputs in{x, y, constants, scale};
-                    const double compiled = program.Run(in);
-                    const double plain = KTEvaluateTokens(list, in);
-                    ASSERT_EQ(plain, compiled) << kttest::Describe(list) << " at x = " << x;
-                    // The walk of the derivatives has the values the program has.
-                    const KTSlopes slopes = program.RunSlopes(in);
-                    if (slopes.kind != KTSlopeKind::NoValue) {
-                        ASSERT_EQ(slopes.value, compiled) << kttest::Describe(list) << " at x = " << x;
+    kttest::ForEachRandomProgram(
+        rng, 3000, 20, 90, operands, numbers, [&](const ASTokenList& list, KTEvaluationProgram& program) {
+            const double constants[5] = {1.5, -2, 0, 0, 3};
+            for (const double scale : kttest::kAngleScales) {
+                for (double x : {-2.5, -1.0, 0.0, 0.5, 1.0, 3.0, 100.0}) {
+                    for (double y : {N, 0.75}) {
+                        const KTEvaluationInputs in{x, y, constants, scale};
+                        const double compiled = program.Run(in);
+                        const double plain = KTEvaluateTokens(list, in);
+                        ASSERT_EQ(plain, compiled) << kttest::Describe(list) << " at x = " << x;
+                        // The walk of the derivatives has the values the program has.
+                        const KTSlopes slopes = program.RunSlopes(in);
+                        if (slopes.kind != KTSlopeKind::NoValue) {
+                            ASSERT_EQ(slopes.value, compiled) << kttest::Describe(list) << " at x = " << x;
+                        }
+                        ++compared;
+                        // Where the evaluator has a value the wide evaluation has it too, within its
+                        // bound (and the doubles' least step, where a term underflowed).
+                        if (KTEvaluationRules::IsSentinel(plain))
+                            continue;
+                        const KTWideEvaluation::Result wide = KTWideEvaluation::Evaluate(list, in);
+                        ASSERT_TRUE(wide.valued) << kttest::Describe(list) << " at x = " << x;
+                        if (wide.underflowed)
+                            continue;
+                        const double allowed = wide.value == 0.0 ? (wide.error == 0.0 ? 0.0 : HUGE_VAL)
+                                                                 : wide.error * std::fabs(wide.value);
+                        ASSERT_LE(std::fabs(wide.value - plain), allowed + 1e-300)
+                            << kttest::Describe(list) << " at x = " << x << " y = " << y;
                     }
-                    ++compared;
-                    // Where the evaluator has a value the wide evaluation has it too, within its
-                    // bound (and the doubles' least step, where a term underflowed).
-                    if (KTEvaluationRules::IsSentinel(plain))
-                        continue;
-                    const KTWideEvaluation::Result wide = KTWideEvaluation::Evaluate(list, in);
-                    ASSERT_TRUE(wide.valued) << kttest::Describe(list) << " at x = " << x;
-                    if (wide.underflowed)
-                        continue;
-                    const double allowed = wide.value == 0.0 ? (wide.error == 0.0 ? 0.0 : HUGE_VAL)
-                                                             : wide.error * std::fabs(wide.value);
-                    ASSERT_LE(std::fabs(wide.value - plain), allowed + 1e-300)
-                        << kttest::Describe(list) << " at x = " << x << " y = " << y;
                 }
             }
-        }
-    }
+        });
     EXPECT_GT(compared, 10000);
 }
 
@@ -478,11 +472,8 @@ TEST(KTEvaluation, CompiledFormsAreShort)
         {{Num(2), {ASKind::Sqrt}, Num(1), {ASKind::Plus}}, 1},
     };
     for (const Row& row : rows) {
-        ASTokenList list;
-        for (const Tok& t : row.postfix)
-            list.Append(t.kind, t.value);
         KTEvaluationProgram program;
-        program.Compile(list);
+        const ASTokenList list = kttest::Compile(program, row.postfix);
         EXPECT_EQ(row.operations, program.OperationCount()) << kttest::Describe(list);
     }
 }

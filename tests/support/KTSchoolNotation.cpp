@@ -285,6 +285,7 @@ private:
     Piece Bars(const Node& n);
     Piece Radical(const Node& n);
     static bool SideBySide(const Piece& a, const Piece& b);
+    static Piece Joined(const Piece& a, const std::string& between, const Piece& b, Level level);
 
     std::mt19937& m_random;
 };
@@ -334,9 +335,15 @@ Piece Typist::Sum(const Node& n)
     Piece b = AtLeast(Type(n.args[1]), kProduct);
     if (b.first == '-')
         b = Bracket(b);
+    return Joined(a, Spaced(n.op == Op::Add ? "+" : "-", 50), b, kSum);
+}
+
+// Two pieces written one after the other: the ends and the marks that carry over from either.
+Piece Typist::Joined(const Piece& a, const std::string& between, const Piece& b, Level level)
+{
     Piece p;
-    p.text = a.text + Spaced(n.op == Op::Add ? "+" : "-", 50) + b.text;
-    p.level = kSum;
+    p.text = a.text + between + b.text;
+    p.level = level;
     p.first = a.first;
     p.last = b.last;
     p.open = b.open;
@@ -379,18 +386,9 @@ Piece Typist::Product(const Node& n)
         joiner = "";
     else if (choice < 8 && b.first != '-' && !b.needsOperator)
         joiner = " ";
-    Piece p;
-    p.text = a.text + joiner + b.text;
-    p.level = kProduct;
-    p.first = a.first;
-    p.last = b.last;
-    p.open = b.open;
+    Piece p = Joined(a, joiner, b, kProduct);
     p.tight = joiner.empty() && a.tight && b.tight;
-    p.startsX = a.startsX;
-    p.endsX = b.endsX;
-    p.hasBars = a.hasBars || b.hasBars;
-    p.barAfterOperand =
-        a.barAfterOperand || b.barAfterOperand || (b.first == '|' && joiner.find('*') == std::string::npos);
+    p.barAfterOperand = p.barAfterOperand || (b.first == '|' && joiner.find('*') == std::string::npos);
     p.needsOperator = a.needsOperator;
     return p;
 }
@@ -403,16 +401,8 @@ Piece Typist::Fraction(const Node& n)
     const bool bare = b.tight || b.group || b.negTight || b.negGroup;
     if (!bare)
         b = Bracket(b);
-    Piece p;
-    p.text = a.text + Spaced("/", 30) + b.text;
-    p.level = kProduct;
-    p.first = a.first;
-    p.last = b.last;
+    Piece p = Joined(a, Spaced("/", 30), b, kProduct);
     p.open = bare;
-    p.startsX = a.startsX;
-    p.endsX = b.endsX;
-    p.hasBars = a.hasBars || b.hasBars;
-    p.barAfterOperand = a.barAfterOperand || b.barAfterOperand;
     p.needsOperator = a.needsOperator;
     return p;
 }
