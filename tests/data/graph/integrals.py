@@ -21,16 +21,21 @@ names; a break list uses lo and hi, ints(a, b) (the whole numbers strictly betwe
 (the true one: where sin and tan turn), U (the angle unit per radian) and mpf.
 """
 
+import importlib.util
 import os
 import random
 import sys
 
 from mpmath import mp, mpf
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+spec = importlib.util.spec_from_file_location(
+    "typed_values", os.path.join(HERE, "..", "engine", "typed-values.py"))
+typed = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(typed)
 mp.dps = 40
 
-TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "integrals.tsv")
-FACTORS = {0: mpf("57.29577951"), 1: mpf(1), 2: mpf("63.66197724")}
+TABLE = os.path.join(HERE, "integrals.tsv")
 SEED = 43
 GENERATED = 20  # rows for each generated function
 
@@ -107,22 +112,6 @@ def ints(a, b):
     return [mpf(k) for k in range(first, int(mp.ceil(hi))) if lo < k < hi]
 
 
-def power(a, p):
-    """a ^ p over the reals; a negative base has an odd root."""
-    if a > 0:
-        return a ** p
-    if a == 0:
-        if p >= 0:
-            return mpf(0)
-        raise ZeroDivisionError("0 to a negative power")
-    for j in range(3, 32, 2):
-        k = mp.nint(p * j)
-        if abs(p * j - k) <= mpf("1e-8"):
-            magnitude = (-a) ** p
-            return -magnitude if int(k) % 2 else magnitude
-    raise ValueError("no real power of a negative base")
-
-
 def real_sqrt(v):
     """The square root of a number not below 0; a negative one has none."""
     if v < 0:
@@ -132,7 +121,7 @@ def real_sqrt(v):
 
 def names(factor):
     return {
-        "N": mpf, "pi": mp.pi, "U": factor, "pw": power, "mpf": mpf, "ints": ints,
+        "N": mpf, "pi": mp.pi, "U": factor, "pw": typed.power, "mpf": mpf, "ints": ints,
         "sin": lambda v: mp.sin(v / factor), "tan": lambda v: mp.tan(v / factor),
         "abs": abs, "gint": mp.floor, "sqrt": real_sqrt, "exp": mp.exp, "log": mp.log,
         "E": mpf("2.718281828"),
@@ -149,7 +138,7 @@ def bound(text):
 
 def integrals(meaning, breaks, angle_system, lower, upper):
     """The integral and the area from lower to upper, None where a pole has no integral."""
-    scope = names(FACTORS[angle_system])
+    scope = names(typed.FACTORS[angle_system])
     lo, hi = sorted((bound(lower), bound(upper)))
     scope.update(lo=lo, hi=hi)
     cuts = sorted(c for c in eval(breaks, dict(scope, __builtins__={})) if lo < c < hi)
@@ -157,7 +146,7 @@ def integrals(meaning, breaks, angle_system, lower, upper):
     def f(x):
         try:
             return eval(meaning, dict(scope, X=x, __builtins__={}))
-        except (ZeroDivisionError, ValueError):
+        except (typed.NoValue, ZeroDivisionError, ValueError):
             return mpf(0)  # a point without a value takes no part
 
     # A pole without an integral: |f| grows at least like 1/|x - c| towards a cut.
