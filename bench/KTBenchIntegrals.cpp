@@ -4,6 +4,7 @@
 // steps, and functions whose bounds never show them continuous, where the break search must give
 // up early. Each time is the best of several runs.
 
+#include "KTBenchClock.h"
 #include "KTReferenceGraphs.h"
 
 #include "graph/KTIntegralCalculation.h"
@@ -11,7 +12,6 @@
 #include <QGuiApplication>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -20,7 +20,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using ktbench::Clock;
+using ktbench::Milliseconds;
 
 struct Row
 {
@@ -88,12 +89,10 @@ int main(int argc, char** argv)
                 integral.m_exactInputs.clear();
                 Clock::time_point start = Clock::now();
                 KTIntegralCalculation::Calculate(integral, graphs[g]->Data(), nullptr);
-                best =
-                    std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                best = std::min(best, Milliseconds(start));
                 start = Clock::now();
                 KTIntegralCalculation::Calculate(integral, graphs[g]->Data(), nullptr);
-                bestAgain = std::min(bestAgain,
-                                     std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                bestAgain = std::min(bestAgain, Milliseconds(start));
             }
             total += best;
             totalAgain += bestAgain;

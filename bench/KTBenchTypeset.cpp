@@ -2,6 +2,8 @@
 // preview's size on an image in HIMETRIC units, as the previews and hover tips do it. Each time
 // is the best of several runs ("--runs N"), in microseconds per equation.
 
+#include "KTBenchClock.h"
+
 #include "platform/KTDC.h"
 #include "platform/KTLocale.h"
 #include "typeset/KTEEquation.h"
@@ -12,7 +14,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +30,7 @@ double Time(KTDC& dc, const KTEOptions& options, bool draw, int runs)
 {
     double best = 1e300;
     for (int run = 0; run < runs; ++run) {
-        const auto start = std::chrono::steady_clock::now();
+        const ktbench::Clock::time_point start = ktbench::Clock::now();
         for (int repeat = 0; repeat < 20; ++repeat)
             for (const char* text : Equations) {
                 KTEEquation equation;
@@ -38,8 +39,7 @@ double Time(KTDC& dc, const KTEOptions& options, bool draw, int runs)
                 if (draw)
                     equation.Draw(&dc, 200, -200, options);
             }
-        const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-        best = std::min(best, spent.count() / (20.0 * std::size(Equations)));
+        best = std::min(best, 1e3 * ktbench::Milliseconds(start) / (20.0 * std::size(Equations)));
     }
     return best;
 }

@@ -178,6 +178,15 @@ bool IsPlainFactorKind(ASTokenKind kind)
     return ASIsVariableKind(kind) || kind == ASKind::Number || kind == ASKind::Power;
 }
 
+/// A copy of `a` with its own terms, combined with `b` in place.
+ASQuotient Combined(const ASQuotient& a, void (ASQuotient::*combine)(const ASQuotient&), const ASQuotient& b)
+{
+    ASQuotient result;
+    result.Assign(a);
+    (result.*combine)(b);
+    return result;
+}
+
 } // namespace
 
 ASQuotient::ASQuotient() : ASTokenNode(NodeKind)
@@ -381,34 +390,22 @@ void ASQuotient::Divide(const ASQuotient& other)
 
 ASQuotient ASQuotient::Plus(const ASQuotient& other) const
 {
-    ASQuotient result;
-    result.Assign(*this);
-    result.Add(other);
-    return result;
+    return Combined(*this, &ASQuotient::Add, other);
 }
 
 ASQuotient ASQuotient::Minus(const ASQuotient& other) const
 {
-    ASQuotient result;
-    result.Assign(*this);
-    result.Subtract(other);
-    return result;
+    return Combined(*this, &ASQuotient::Subtract, other);
 }
 
 ASQuotient ASQuotient::Times(const ASQuotient& other) const
 {
-    ASQuotient result;
-    result.Assign(*this);
-    result.Multiply(other);
-    return result;
+    return Combined(*this, &ASQuotient::Multiply, other);
 }
 
 ASQuotient ASQuotient::Over(const ASQuotient& other) const
 {
-    ASQuotient result;
-    result.Assign(*this);
-    result.Divide(other);
-    return result;
+    return Combined(*this, &ASQuotient::Divide, other);
 }
 
 void ASQuotient::CollectLikeTerms()

@@ -98,15 +98,8 @@ ASRational ASRational::FromWide(std::int64_t numerator, std::int64_t denominator
 
 CString ASRational::ToString() const
 {
-    CString text;
-    if (m_denominator == 1)
-        text.Format("%d", m_numerator);
-    else
-        text.Format("%d/%d", m_numerator, m_denominator);
-    if (m_numerator >= 0)
-        text = "+" + text;
-    text.Remove(' ');
-    return text;
+    const CString text = PlainText();
+    return m_numerator >= 0 ? "+" + text : text;
 }
 
 void ASRational::AppendTokens(ASTokenList& out) const

@@ -81,6 +81,19 @@ constexpr bool ASIsFunctionKind(ASTokenKind kind)
            kind == ASKind::PlusMinus;
 }
 
+/// The operands the evaluator reads a value for: the variables with a letter but r, numbers, pi, e.
+constexpr bool ASIsEvaluatedOperandKind(ASTokenKind kind)
+{
+    return (ASIsVariableKind(kind) && kind != ASKind::NoName && kind != ASKind::R) ||
+           kind == ASKind::Number || kind == ASKind::Pi || kind == ASKind::E;
+}
+
+/// The functions the evaluator computes: those above but plus-or-minus, and the normal distribution.
+constexpr bool ASIsEvaluatedFunctionKind(ASTokenKind kind)
+{
+    return (ASIsFunctionKind(kind) && kind != ASKind::PlusMinus) || kind == ASKind::Normal;
+}
+
 /// "=", ">", ">=", "<", "<=".
 constexpr bool ASIsRelationKind(ASTokenKind kind)
 {

@@ -13,34 +13,9 @@ constexpr double kPi = 3.141592654; // the program's own ten-digit constants, ne
 constexpr double kE = 2.718281828;
 constexpr double kTwoPi = 6.283185308;
 
-bool IsOperandKind(int kind)
-{
-    switch (kind) {
-    case ASKind::X:
-    case ASKind::Y:
-    case ASKind::T:
-    case ASKind::Theta:
-    case ASKind::A:
-    case ASKind::B:
-    case ASKind::C:
-    case ASKind::D:
-    case ASKind::M:
-    case ASKind::Number:
-    case ASKind::Pi:
-    case ASKind::E: return true;
-    default: return false;
-    }
-}
-
 bool IsBinaryKind(int kind)
 {
     return kind >= ASKind::Multiply && kind <= ASKind::Power;
-}
-
-bool IsEvaluatedFunction(int kind)
-{
-    return (kind >= ASKind::Sin && kind <= ASKind::Gint) || (kind >= ASKind::Exp && kind <= ASKind::Cot) ||
-           kind == ASKind::Normal;
 }
 
 /// Functions whose value depends on the angle unit: never computed in advance.
@@ -315,13 +290,13 @@ double KTEvaluateTokens(const ASTokenList& list, const KTEvaluationInputs& in)
         const int kind = token.m_kind;
         if (kind == 0)
             break;
-        if (IsOperandKind(kind)) {
+        if (ASIsEvaluatedOperandKind(kind)) {
             push(OperandValue(kind, token.m_value, in));
         } else if (IsBinaryKind(kind)) {
             const double right = stack.Pop();
             const double left = stack.Pop();
             push(KTEvaluationRules::Binary(kind, left, right, undefined));
-        } else if (IsEvaluatedFunction(kind)) {
+        } else if (ASIsEvaluatedFunctionKind(kind)) {
             push(KTEvaluationRules::Function(kind, stack.Pop(), in.angleScale, undefined));
         }
         // every other kind (brackets, relation signs, f, separators, nodes) is skipped
@@ -340,13 +315,13 @@ bool KTEvaluationProgram::IsWellFormed(const ASTokenList& list, int* maxDepth)
         const int kind = list.KindAt(i);
         if (kind == 0)
             break;
-        if (IsOperandKind(kind)) {
+        if (ASIsEvaluatedOperandKind(kind)) {
             ++depth;
         } else if (IsBinaryKind(kind)) {
             if (depth < 2)
                 return false;
             --depth;
-        } else if (IsEvaluatedFunction(kind)) {
+        } else if (ASIsEvaluatedFunctionKind(kind)) {
             if (depth < 1)
                 return false;
         }
@@ -364,7 +339,7 @@ int KTEvaluationProgram::OperandStart(const ASTokenList& list, int last)
     int needed = 1;
     for (int i = std::min(last, list.GetCount() - 1); i >= 0; --i) {
         const int kind = list.KindAt(i);
-        if (IsOperandKind(kind))
+        if (ASIsEvaluatedOperandKind(kind))
             --needed;
         else if (IsBinaryKind(kind))
             ++needed;
@@ -716,7 +691,7 @@ void KTEvaluationProgram::Compile(const ASTokenList& list)
         default:
             if (IsBinaryKind(kind))
                 EmitBinary(kind);
-            else if (IsEvaluatedFunction(kind))
+            else if (ASIsEvaluatedFunctionKind(kind))
                 EmitFunction(kind);
             break;
         }

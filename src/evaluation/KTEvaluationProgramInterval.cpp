@@ -439,135 +439,6 @@ template <class Range>
     return true;
 }
 
-/// The value-only walk of `count` operations; with `pieces`, those of each piece are replaced
-/// by its range. Empty where a range on the way came out empty; else the last range with the
-/// flags of every range on the way, or (Raw) as it stands, those flags in `flags`.
-template <bool WithPieces, bool Raw>
-KTInterval LeanValuesWalk(const KTEvaluationProgram::Instruction* ops, int count, const KTIntervalInputs& in,
-                          const PieceRange<KTInterval>* const* pieces, int pieceCount, WalkFlags* flags)
-{
-    using P = KTEvaluationProgram;
-    namespace R = KTIntervalRules;
-    union Slots {
-        Slots() {}
-        KTInterval at[KTRealStack::kSlots];
-    } slots;
-    static_assert(std::is_trivially_copyable_v<KTInterval>);
-    KTInterval* const st = slots.at;
-    Source source[KTRealStack::kSlots];
-    int sp = -1;
-    bool partial = false;
-    bool jumps = false;
-    bool scattered = false;
-    const KTInterval& x = in.x;
-    const double s = in.angleScale;
-    // x * x, x - x and x / x of one variable as the one value they are.
-    const auto sameOrBinary = [&](int kind, KTInterval& left, Source leftFrom, const KTInterval& right,
-                                  Source rightFrom) {
-        if (leftFrom != Source::Other && leftFrom == rightFrom)
-            left = Values::SameInput(kind, left);
-        else
-            left = KTIntervalRules::Binary(kind, left, right);
-    };
-
-    int next = 0; // the next piece
-    for (int k = 0; k < count; ++k) {
-        if constexpr (WithPieces) {
-            if (next < pieceCount && k == pieces[next]->first) {
-                const PieceRange<KTInterval>& piece = *pieces[next++];
-                if (!PushPiece(piece, st, source, sp, partial, jumps, scattered))
-                    return {};
-                k = piece.last;
-                continue;
-            }
-        }
-        const P::Instruction& ins = ops[k];
-        Source from = Source::Other;
-        switch (ins.op) {
-        case P::PushConst: st[++sp] = Constant(ins.value); break;
-        case P::PushX:
-            st[++sp] = x;
-            from = Source::X;
-            break;
-        case P::PushY:
-            st[++sp] = in.y;
-            from = Source::Y;
-            break;
-        case P::PushParam: st[++sp] = Constant(in.constants ? in.constants[ins.arg] : 0.0); break;
-        case P::PushXMulC: st[++sp] = R::Multiply(x, Constant(ins.value)); break;
-        case P::PushXLinear:
-            st[++sp] = R::Add(R::Multiply(x, Constant(ins.value)), Constant(ins.value2));
-            break;
-        case P::PushXSqr: st[++sp] = R::Square(x); break;
-        case P::DivXLinear:
-            st[sp] = R::Divide(st[sp], R::Add(R::Multiply(x, Constant(ins.value)), Constant(ins.value2)));
-            break;
-        case P::Add:
-            --sp;
-            st[sp] = R::Add(st[sp], st[sp + 1]);
-            break;
-        case P::Sub:
-            --sp;
-            sameOrBinary(ASKind::Minus, st[sp], source[sp], st[sp + 1], source[sp + 1]);
-            break;
-        case P::Mul:
-            --sp;
-            sameOrBinary(ASKind::Multiply, st[sp], source[sp], st[sp + 1], source[sp + 1]);
-            break;
-        case P::Div:
-            --sp;
-            sameOrBinary(ASKind::Divide, st[sp], source[sp], st[sp + 1], source[sp + 1]);
-            break;
-        case P::Pow:
-            --sp;
-            st[sp] = R::Power(st[sp], st[sp + 1]);
-            break;
-        case P::AddC: st[sp] = R::Add(st[sp], Constant(ins.value)); break;
-        case P::SubC: st[sp] = R::Subtract(st[sp], Constant(ins.value)); break;
-        case P::MulC: st[sp] = R::Multiply(st[sp], Constant(ins.value)); break;
-        case P::DivC: st[sp] = R::Divide(st[sp], Constant(ins.value)); break;
-        case P::RSubC: st[sp] = R::Subtract(Constant(ins.value), st[sp]); break;
-        case P::RDivC: st[sp] = R::Divide(Constant(ins.value), st[sp]); break;
-        case P::Sqr: st[sp] = R::Square(st[sp]); break;
-        case P::AddX: st[sp] = R::Add(st[sp], x); break;
-        case P::SubX: sameOrBinary(ASKind::Minus, st[sp], source[sp], x, Source::X); break;
-        case P::MulX: sameOrBinary(ASKind::Multiply, st[sp], source[sp], x, Source::X); break;
-        case P::DivX: sameOrBinary(ASKind::Divide, st[sp], source[sp], x, Source::X); break;
-        case P::PushXPowI:
-        case P::PushXPowC: st[++sp] = R::PowerOf(x, ins.value); break;
-        case P::PowI:
-        case P::PowC: st[sp] = R::PowerOf(st[sp], ins.value); break;
-        case P::PushCPowX: st[++sp] = R::Power(Constant(ins.value), x); break;
-        case P::Sin:
-        case P::Cos:
-        case P::Exp:
-        case P::Sqrt:
-        case P::Ln:
-        case P::Abs:
-        case P::Atan:
-        case P::Func: st[sp] = R::Function(ins.arg, st[sp], s, in.gaps); break;
-        }
-        source[sp] = from;
-        if (st[sp].IsEmpty())
-            return {};
-        // Branch-free: every step passes here.
-        partial |= st[sp].m_partial;
-        jumps |= st[sp].m_jumps;
-        scattered |= st[sp].m_scattered;
-    }
-    if (sp < 0)
-        return {};
-    KTInterval result = st[sp];
-    if constexpr (Raw) {
-        *flags = {partial, jumps, scattered};
-    } else {
-        result.m_partial = partial;
-        result.m_jumps = jumps;
-        result.m_scattered = scattered;
-    }
-    return result;
-}
-
 /// d(f(u)) = f'(u) du for both derivatives, u becoming f(u).
 [[gnu::always_inline]] inline void ChainInPlace(KTIntervalGradient& u, const KTInterval& value,
                                                 const KTInterval& slope)
@@ -614,42 +485,108 @@ KTInterval LeanValuesWalk(const KTEvaluationProgram::Instruction* ops, int count
     ChainInPlace(a, KTIntervalRules::Square(a.value), twice);
 }
 
-/// The walk of values with their derivatives by x and y, as LeanValuesWalk.
-template <bool WithPieces, bool Raw>
-KTIntervalGradient
-LeanSlopesWalk(const KTEvaluationProgram::Instruction* ops, int count, const KTIntervalInputs& in,
-               const PieceRange<KTIntervalGradient>* const* pieces, int pieceCount, WalkFlags* flags)
+/// The operations of the lean walks on the top of the stack, in place.
+template <class Algebra> struct InPlace;
+
+template <> struct InPlace<Values>
+{
+    using Range = KTInterval;
+    [[gnu::always_inline]] static void Binary(int kind, Range& a, const Range& b)
+    {
+        a = KTIntervalRules::Binary(kind, a, b);
+    }
+    [[gnu::always_inline]] static void Square(Range& a) { a = KTIntervalRules::Square(a); }
+    [[gnu::always_inline]] static void SameInput(int kind, Range& a) { a = Values::SameInput(kind, a); }
+    [[gnu::always_inline]] static void Function(int kind, Range& a, double s, bool gaps)
+    {
+        a = KTIntervalRules::Function(kind, a, s, gaps);
+    }
+};
+
+template <> struct InPlace<Slopes>
+{
+    using Range = KTIntervalGradient;
+    [[gnu::always_inline]] static void Binary(int kind, Range& a, const Range& b)
+    {
+        BinaryInPlace(kind, a, b);
+    }
+    [[gnu::always_inline]] static void Square(Range& a) { SquareInPlace(a); }
+    [[gnu::always_inline]] static void SameInput(int kind, Range& a)
+    {
+        if (kind == ASKind::Multiply)
+            SquareInPlace(a);
+        else
+            a = {Values::SameInput(kind, a.value), kZero, kZero};
+    }
+    [[gnu::always_inline]] static void Function(int kind, Range& a, double s, bool gaps)
+    {
+        if (kind == ASKind::Sin || kind == ASKind::Cos) {
+            // The derivative of either needs the other: both from one pass over the ends.
+            KTInterval sine;
+            KTInterval cosine;
+            KTIntervalRules::SineCosine(a.value, s, sine, cosine);
+            if (kind == ASKind::Sin)
+                ChainInPlace(a, sine, Mul(cosine, KTInterval::Point(s)));
+            else
+                ChainInPlace(a, cosine, Mul(Negated(sine), KTInterval::Point(s)));
+            return;
+        }
+        const KTInterval value = KTIntervalRules::Function(kind, a.value, s, gaps);
+        ChainInPlace(a, value, FunctionSlope(kind, a.value, value, s));
+    }
+};
+
+/// The walk of `count` operations, of values (Values) or of values with their derivatives by x
+/// and y (Slopes); with `pieces`, those of each piece are replaced by its range. Empty where a
+/// range on the way came out empty; else the last range with the flags of every range on the
+/// way, or (Raw) as it stands, those flags in `flags`.
+template <class Algebra, bool WithPieces, bool Raw>
+typename Algebra::Range
+LeanWalk(const KTEvaluationProgram::Instruction* ops, int count, const KTIntervalInputs& in,
+         const PieceRange<typename Algebra::Range>* const* pieces, int pieceCount, WalkFlags* flags)
 {
     using P = KTEvaluationProgram;
-    using G = KTIntervalGradient;
+    using Range = typename Algebra::Range;
+    using Op = InPlace<Algebra>;
     union Slots {
         Slots() {}
-        G at[KTRealStack::kSlots];
+        Range at[KTRealStack::kSlots];
     } slots;
-    static_assert(std::is_trivially_copyable_v<G>);
-    G* const st = slots.at;
+    static_assert(std::is_trivially_copyable_v<Range>);
+    Range* const st = slots.at;
     Source source[KTRealStack::kSlots];
     int sp = -1;
     bool partial = false;
     bool jumps = false;
     bool scattered = false;
-    const G x{in.x, kOne, kZero};
+    const Range x = Algebra::X(in);
     const double s = in.angleScale;
-    const auto point = [](double c) { return G{Constant(c), kZero, kZero}; };
-    const auto sameOrBinary = [&](int kind, G& left, Source leftFrom, const G& right, Source rightFrom) {
-        if (leftFrom == Source::Other || leftFrom != rightFrom)
-            BinaryInPlace(kind, left, right);
-        else if (kind == ASKind::Multiply)
-            SquareInPlace(left);
+    // x * x, x - x and x / x of one variable as the one value they are.
+    const auto sameOrBinary = [&](int kind, Range& left, Source leftFrom, const Range& right,
+                                  Source rightFrom) {
+        if (leftFrom != Source::Other && leftFrom == rightFrom)
+            Op::SameInput(kind, left);
         else
-            left = {Values::SameInput(kind, left.value), kZero, kZero};
+            Op::Binary(kind, left, right);
+    };
+    // c x + d, from x.
+    const auto line = [&](Range& r, const P::Instruction& ins) {
+        r = x;
+        Op::Binary(ASKind::Multiply, r, Algebra::Point(ins.value));
+        Op::Binary(ASKind::Plus, r, Algebra::Point(ins.value2));
+    };
+    // The top becomes c kind top.
+    const auto fromConstant = [&](int kind, const P::Instruction& ins) {
+        Range c = Algebra::Point(ins.value);
+        Op::Binary(kind, c, st[sp]);
+        st[sp] = c;
     };
 
     int next = 0; // the next piece
     for (int k = 0; k < count; ++k) {
         if constexpr (WithPieces) {
             if (next < pieceCount && k == pieces[next]->first) {
-                const PieceRange<KTIntervalGradient>& piece = *pieces[next++];
+                const PieceRange<Range>& piece = *pieces[next++];
                 if (!PushPiece(piece, st, source, sp, partial, jumps, scattered))
                     return {};
                 k = piece.last;
@@ -659,39 +596,34 @@ LeanSlopesWalk(const KTEvaluationProgram::Instruction* ops, int count, const KTI
         const P::Instruction& ins = ops[k];
         Source from = Source::Other;
         switch (ins.op) {
-        case P::PushConst: st[++sp] = point(ins.value); break;
+        case P::PushConst: st[++sp] = Algebra::Point(ins.value); break;
         case P::PushX:
             st[++sp] = x;
             from = Source::X;
             break;
         case P::PushY:
-            st[++sp] = {in.y, kZero, kOne};
+            st[++sp] = Algebra::Y(in);
             from = Source::Y;
             break;
-        case P::PushParam: st[++sp] = point(in.constants ? in.constants[ins.arg] : 0.0); break;
+        case P::PushParam: st[++sp] = Algebra::Point(in.constants ? in.constants[ins.arg] : 0.0); break;
         case P::PushXMulC:
             st[++sp] = x;
-            BinaryInPlace(ASKind::Multiply, st[sp], point(ins.value));
+            Op::Binary(ASKind::Multiply, st[sp], Algebra::Point(ins.value));
             break;
-        case P::PushXLinear:
-            st[++sp] = x;
-            BinaryInPlace(ASKind::Multiply, st[sp], point(ins.value));
-            BinaryInPlace(ASKind::Plus, st[sp], point(ins.value2));
-            break;
+        case P::PushXLinear: line(st[++sp], ins); break;
         case P::PushXSqr:
             st[++sp] = x;
-            SquareInPlace(st[sp]);
+            Op::Square(st[sp]);
             break;
         case P::DivXLinear: {
-            G line = x;
-            BinaryInPlace(ASKind::Multiply, line, point(ins.value));
-            BinaryInPlace(ASKind::Plus, line, point(ins.value2));
-            BinaryInPlace(ASKind::Divide, st[sp], line);
+            Range divisor;
+            line(divisor, ins);
+            Op::Binary(ASKind::Divide, st[sp], divisor);
             break;
         }
         case P::Add:
             --sp;
-            BinaryInPlace(ASKind::Plus, st[sp], st[sp + 1]);
+            Op::Binary(ASKind::Plus, st[sp], st[sp + 1]);
             break;
         case P::Sub:
             --sp;
@@ -707,39 +639,29 @@ LeanSlopesWalk(const KTEvaluationProgram::Instruction* ops, int count, const KTI
             break;
         case P::Pow:
             --sp;
-            st[sp] = Slopes::Power(st[sp], st[sp + 1]);
+            st[sp] = Algebra::Power(st[sp], st[sp + 1]);
             break;
-        case P::AddC: BinaryInPlace(ASKind::Plus, st[sp], point(ins.value)); break;
-        case P::SubC: BinaryInPlace(ASKind::Minus, st[sp], point(ins.value)); break;
-        case P::MulC: BinaryInPlace(ASKind::Multiply, st[sp], point(ins.value)); break;
-        case P::DivC: BinaryInPlace(ASKind::Divide, st[sp], point(ins.value)); break;
-        case P::RSubC: {
-            G c = point(ins.value);
-            BinaryInPlace(ASKind::Minus, c, st[sp]);
-            st[sp] = c;
-            break;
-        }
-        case P::RDivC: {
-            G c = point(ins.value);
-            BinaryInPlace(ASKind::Divide, c, st[sp]);
-            st[sp] = c;
-            break;
-        }
-        case P::Sqr: SquareInPlace(st[sp]); break;
-        case P::AddX: BinaryInPlace(ASKind::Plus, st[sp], x); break;
+        case P::AddC: Op::Binary(ASKind::Plus, st[sp], Algebra::Point(ins.value)); break;
+        case P::SubC: Op::Binary(ASKind::Minus, st[sp], Algebra::Point(ins.value)); break;
+        case P::MulC: Op::Binary(ASKind::Multiply, st[sp], Algebra::Point(ins.value)); break;
+        case P::DivC: Op::Binary(ASKind::Divide, st[sp], Algebra::Point(ins.value)); break;
+        case P::RSubC: fromConstant(ASKind::Minus, ins); break;
+        case P::RDivC: fromConstant(ASKind::Divide, ins); break;
+        case P::Sqr: Op::Square(st[sp]); break;
+        case P::AddX: Op::Binary(ASKind::Plus, st[sp], x); break;
         case P::SubX: sameOrBinary(ASKind::Minus, st[sp], source[sp], x, Source::X); break;
         case P::MulX: sameOrBinary(ASKind::Multiply, st[sp], source[sp], x, Source::X); break;
         case P::DivX: sameOrBinary(ASKind::Divide, st[sp], source[sp], x, Source::X); break;
         case P::PushXPowI:
         case P::PushXPowC:
             ++sp;
-            st[sp] = Slopes::PowerOf(x, ins.value);
+            st[sp] = Algebra::PowerOf(x, ins.value);
             break;
         case P::PowI:
-        case P::PowC: st[sp] = Slopes::PowerOf(st[sp], ins.value); break;
+        case P::PowC: st[sp] = Algebra::PowerOf(st[sp], ins.value); break;
         case P::PushCPowX:
             ++sp;
-            st[sp] = Slopes::Power(point(ins.value), x);
+            st[sp] = Algebra::Power(Algebra::Point(ins.value), x);
             break;
         case P::Sin:
         case P::Cos:
@@ -748,39 +670,26 @@ LeanSlopesWalk(const KTEvaluationProgram::Instruction* ops, int count, const KTI
         case P::Ln:
         case P::Abs:
         case P::Atan:
-        case P::Func: {
-            if (ins.arg == ASKind::Sin || ins.arg == ASKind::Cos) {
-                // The derivative of either needs the other: both from one pass over the ends.
-                KTInterval sine;
-                KTInterval cosine;
-                KTIntervalRules::SineCosine(st[sp].value, s, sine, cosine);
-                if (ins.arg == ASKind::Sin)
-                    ChainInPlace(st[sp], sine, Mul(cosine, KTInterval::Point(s)));
-                else
-                    ChainInPlace(st[sp], cosine, Mul(Negated(sine), KTInterval::Point(s)));
-                break;
-            }
-            const KTInterval value = KTIntervalRules::Function(ins.arg, st[sp].value, s, in.gaps);
-            ChainInPlace(st[sp], value, FunctionSlope(ins.arg, st[sp].value, value, s));
-            break;
-        }
+        case P::Func: Op::Function(ins.arg, st[sp], s, in.gaps); break;
         }
         source[sp] = from;
-        if (st[sp].value.IsEmpty())
+        const KTInterval& value = Algebra::Of(st[sp]);
+        if (value.IsEmpty())
             return {};
-        partial |= st[sp].value.m_partial;
-        jumps |= st[sp].value.m_jumps;
-        scattered |= st[sp].value.m_scattered;
+        // Branch-free: every step passes here.
+        partial |= value.m_partial;
+        jumps |= value.m_jumps;
+        scattered |= value.m_scattered;
     }
     if (sp < 0)
         return {};
-    G result = st[sp];
+    Range result = st[sp];
     if constexpr (Raw) {
         *flags = {partial, jumps, scattered};
     } else {
-        result.value.m_partial = partial;
-        result.value.m_jumps = jumps;
-        result.value.m_scattered = scattered;
+        Algebra::Of(result).m_partial = partial;
+        Algebra::Of(result).m_jumps = jumps;
+        Algebra::Of(result).m_scattered = scattered;
     }
     return result;
 }
@@ -875,7 +784,7 @@ void RangesOfPieces(const std::vector<KTEvaluationProgram::Instruction>& ops,
 /// The walks of a whole program, without pieces and with them.
 KTInterval LeanValues(const std::vector<KTEvaluationProgram::Instruction>& ops, const KTIntervalInputs& in)
 {
-    return LeanValuesWalk<false, false>(ops.data(), static_cast<int>(ops.size()), in, nullptr, 0, nullptr);
+    return LeanWalk<Values, false, false>(ops.data(), static_cast<int>(ops.size()), in, nullptr, 0, nullptr);
 }
 
 [[gnu::noinline]] KTInterval LeanValuesWithPieces(const std::vector<KTEvaluationProgram::Instruction>& ops,
@@ -886,16 +795,16 @@ KTInterval LeanValues(const std::vector<KTEvaluationProgram::Instruction>& ops, 
     const PieceRange<KTInterval>* ranges[KTEvaluationProgram::MaxPieces];
     RangesOfPieces<KTInterval>(ops, pieces, serial, in, scratch, ranges,
                                [&in](const KTEvaluationProgram::Instruction* part, int n, WalkFlags& f) {
-                                   return LeanValuesWalk<false, true>(part, n, in, nullptr, 0, &f);
+                                   return LeanWalk<Values, false, true>(part, n, in, nullptr, 0, &f);
                                });
-    return LeanValuesWalk<true, false>(ops.data(), static_cast<int>(ops.size()), in, ranges,
-                                       static_cast<int>(pieces.size()), nullptr);
+    return LeanWalk<Values, true, false>(ops.data(), static_cast<int>(ops.size()), in, ranges,
+                                         static_cast<int>(pieces.size()), nullptr);
 }
 
 KTIntervalGradient LeanSlopes(const std::vector<KTEvaluationProgram::Instruction>& ops,
                               const KTIntervalInputs& in)
 {
-    return LeanSlopesWalk<false, false>(ops.data(), static_cast<int>(ops.size()), in, nullptr, 0, nullptr);
+    return LeanWalk<Slopes, false, false>(ops.data(), static_cast<int>(ops.size()), in, nullptr, 0, nullptr);
 }
 
 [[gnu::noinline]] KTIntervalGradient
@@ -908,10 +817,10 @@ LeanSlopesWithPieces(const std::vector<KTEvaluationProgram::Instruction>& ops,
     RangesOfPieces<KTIntervalGradient>(
         ops, pieces, serial, in, scratch, ranges,
         [&in](const KTEvaluationProgram::Instruction* part, int n, WalkFlags& f) {
-            return LeanSlopesWalk<false, true>(part, n, in, nullptr, 0, &f);
+            return LeanWalk<Slopes, false, true>(part, n, in, nullptr, 0, &f);
         });
-    return LeanSlopesWalk<true, false>(ops.data(), static_cast<int>(ops.size()), in, ranges,
-                                       static_cast<int>(pieces.size()), nullptr);
+    return LeanWalk<Slopes, true, false>(ops.data(), static_cast<int>(ops.size()), in, ranges,
+                                         static_cast<int>(pieces.size()), nullptr);
 }
 
 } // namespace

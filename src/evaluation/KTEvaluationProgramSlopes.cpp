@@ -367,6 +367,16 @@ Jet Walk(const std::vector<Instruction>& ops, const KTEvaluationInputs& in, Side
         const double scaled = Binary(ASKind::Multiply, in.x, ins.value, side);
         return Jet{Binary(ASKind::Plus, scaled, ins.value2, side), side.s * ins.value, 0.0, true};
     };
+    // p kind q, its value by the side's rules.
+    const auto binary = [&](int kind, const Jet& p, const Jet& q) {
+        const double r = Binary(kind, p.v, q.v, side);
+        switch (kind) {
+        case ASKind::Plus: return Sum(p, q, r);
+        case ASKind::Minus: return Difference(p, q, r);
+        case ASKind::Multiply: return Product(p, q, r);
+        default: return Quotient(p, q, r);
+        }
+    };
     for (const Instruction& ins : ops) {
         switch (ins.op) {
         case Program::PushConst: stack[++sp] = Constant(ins.value); break;
@@ -381,82 +391,46 @@ Jet Walk(const std::vector<Instruction>& ops, const KTEvaluationInputs& in, Side
             stack[++sp] = Chain(Binary(ASKind::Multiply, in.x, in.x, side), 2.0 * in.x, 2.0, x);
             break;
         case Program::Add:
+            --sp;
+            stack[sp] = binary(ASKind::Plus, stack[sp], stack[sp + 1]);
+            break;
         case Program::Sub:
+            --sp;
+            stack[sp] = binary(ASKind::Minus, stack[sp], stack[sp + 1]);
+            break;
         case Program::Mul:
+            --sp;
+            stack[sp] = binary(ASKind::Multiply, stack[sp], stack[sp + 1]);
+            break;
         case Program::Div:
-        case Program::Pow: {
-            const Jet q = stack[sp--];
-            Jet& p = stack[sp];
-            switch (ins.op) {
-            case Program::Add: p = Sum(p, q, Binary(ASKind::Plus, p.v, q.v, side)); break;
-            case Program::Sub: p = Difference(p, q, Binary(ASKind::Minus, p.v, q.v, side)); break;
-            case Program::Mul: p = Product(p, q, Binary(ASKind::Multiply, p.v, q.v, side)); break;
-            case Program::Div: p = Quotient(p, q, Binary(ASKind::Divide, p.v, q.v, side)); break;
-            default: p = PowerOf(p, q, side); break;
-            }
+            --sp;
+            stack[sp] = binary(ASKind::Divide, stack[sp], stack[sp + 1]);
             break;
-        }
-        case Program::AddC: {
-            Jet& p = stack[sp];
-            p = Sum(p, Constant(ins.value), Binary(ASKind::Plus, p.v, ins.value, side));
+        case Program::Pow:
+            --sp;
+            stack[sp] = PowerOf(stack[sp], stack[sp + 1], side);
             break;
-        }
-        case Program::SubC: {
-            Jet& p = stack[sp];
-            p = Difference(p, Constant(ins.value), Binary(ASKind::Minus, p.v, ins.value, side));
-            break;
-        }
-        case Program::MulC: {
-            Jet& p = stack[sp];
-            p = Product(p, Constant(ins.value), Binary(ASKind::Multiply, p.v, ins.value, side));
-            break;
-        }
-        case Program::DivC: {
-            Jet& p = stack[sp];
-            p = Quotient(p, Constant(ins.value), Binary(ASKind::Divide, p.v, ins.value, side));
-            break;
-        }
-        case Program::RSubC: {
-            Jet& p = stack[sp];
-            p = Difference(Constant(ins.value), p, Binary(ASKind::Minus, ins.value, p.v, side));
-            break;
-        }
-        case Program::RDivC: {
-            Jet& p = stack[sp];
-            p = Quotient(Constant(ins.value), p, Binary(ASKind::Divide, ins.value, p.v, side));
-            break;
-        }
+        case Program::AddC: stack[sp] = binary(ASKind::Plus, stack[sp], Constant(ins.value)); break;
+        case Program::SubC: stack[sp] = binary(ASKind::Minus, stack[sp], Constant(ins.value)); break;
+        case Program::MulC: stack[sp] = binary(ASKind::Multiply, stack[sp], Constant(ins.value)); break;
+        case Program::DivC: stack[sp] = binary(ASKind::Divide, stack[sp], Constant(ins.value)); break;
+        case Program::RSubC: stack[sp] = binary(ASKind::Minus, Constant(ins.value), stack[sp]); break;
+        case Program::RDivC: stack[sp] = binary(ASKind::Divide, Constant(ins.value), stack[sp]); break;
         case Program::Sqr: {
             Jet& p = stack[sp];
             p = p.x ? Chain(Binary(ASKind::Multiply, p.v, p.v, side), 2.0 * p.v, 2.0, p)
                     : Constant(Binary(ASKind::Multiply, p.v, p.v, side));
             break;
         }
-        case Program::AddX: {
-            Jet& p = stack[sp];
-            p = Sum(p, x, Binary(ASKind::Plus, p.v, in.x, side));
-            break;
-        }
-        case Program::SubX: {
-            Jet& p = stack[sp];
-            p = Difference(p, x, Binary(ASKind::Minus, p.v, in.x, side));
-            break;
-        }
-        case Program::MulX: {
-            Jet& p = stack[sp];
-            p = Product(p, x, Binary(ASKind::Multiply, p.v, in.x, side));
-            break;
-        }
-        case Program::DivX: {
-            Jet& p = stack[sp];
-            p = Quotient(p, x, Binary(ASKind::Divide, p.v, in.x, side));
-            break;
-        }
+        case Program::AddX: stack[sp] = binary(ASKind::Plus, stack[sp], x); break;
+        case Program::SubX: stack[sp] = binary(ASKind::Minus, stack[sp], x); break;
+        case Program::MulX: stack[sp] = binary(ASKind::Multiply, stack[sp], x); break;
+        case Program::DivX: stack[sp] = binary(ASKind::Divide, stack[sp], x); break;
         case Program::DivXLinear: {
             Jet& p = stack[sp];
             const Jet q = line(ins);
             if (!side.undefined)
-                p = Quotient(p, q, Binary(ASKind::Divide, p.v, q.v, side));
+                p = binary(ASKind::Divide, p, q);
             break;
         }
         case Program::PowC:

@@ -322,18 +322,6 @@ Wide Function(int kind, const Wide& v, double s)
     }
 }
 
-bool IsOperand(int kind)
-{
-    return (kind >= ASKind::X && kind <= ASKind::M && kind != ASKind::NoName && kind != ASKind::R) ||
-           kind == ASKind::Number || kind == ASKind::Pi || kind == ASKind::E;
-}
-
-bool IsEvaluatedFunction(int kind)
-{
-    return (kind >= ASKind::Sin && kind <= ASKind::Gint) || (kind >= ASKind::Exp && kind <= ASKind::Cot) ||
-           kind == ASKind::Normal;
-}
-
 Wide Operand(const ASToken& token, const KTEvaluationInputs& in)
 {
     double v = token.m_value;
@@ -369,7 +357,7 @@ KTWideEvaluation::Result KTWideEvaluation::Evaluate(const ASTokenList& list, con
         if (kind == 0)
             break;
         Wide w;
-        if (IsOperand(kind)) {
+        if (ASIsEvaluatedOperandKind(kind)) {
             w = Operand(token, in);
         } else if (kind >= ASKind::Multiply && kind <= ASKind::Power) {
             const Wide right = stack.back();
@@ -389,7 +377,7 @@ KTWideEvaluation::Result KTWideEvaluation::Evaluate(const ASTokenList& list, con
             }
             default: w = Raise(left, right); break;
             }
-        } else if (IsEvaluatedFunction(kind)) {
+        } else if (ASIsEvaluatedFunctionKind(kind)) {
             const Wide v = stack.back();
             stack.pop_back();
             w = Function(kind, v, in.angleScale);

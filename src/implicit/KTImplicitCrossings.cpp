@@ -389,23 +389,31 @@ std::int32_t KTImplicitCrossings::HiddenPair(int i, int j, bool alongX, double l
     // parts tell where a pair may hide.
     if (!std::isfinite(lo) || !std::isfinite(hi))
         return SteepPair(i, j, alongX);
+    // Each part is passed over where its ends' values are too far from zero for the difference
+    // to reach it and come back within its rates of change.
+    return HalvedPair<kHiddenHalvings>(
+        i, j, alongX, std::numeric_limits<int>::max(),
+        [&](double t0, double t1, double f0, double f1) { return !MayCrossTwice(f0, f1, lo, hi, t1 - t0); });
+}
+
+template <int Halvings, class Skip>
+std::int32_t KTImplicitCrossings::HalvedPair(int i, int j, bool alongX, int most, Skip skip)
+{
     const auto at = [&](double t) {
         return alongX ? m_lattice.Evaluate(m_lattice.XAt(i + t), m_lattice.Y(j))
                       : m_lattice.Evaluate(m_lattice.X(i), m_lattice.YAt(j + t));
     };
-    // Halves of the interval in turn, each passed over where its ends' values are too far from
-    // zero for the difference to reach it and come back within its rates of change.
     struct Part
     {
         double t0, t1, f0, f1;
     };
-    Part parts[2 * kHiddenHalvings + 2];
+    Part parts[2 * Halvings + 2];
     int count = 0;
     parts[count++] = {0.0, 1.0, m_lattice.Value(i, j),
                       alongX ? m_lattice.Value(i + 1, j) : m_lattice.Value(i, j + 1)};
-    while (count > 0) {
+    for (int taken = 0; count > 0 && taken < most; ++taken) {
         const Part p = parts[--count];
-        if (std::isnan(p.f0) || std::isnan(p.f1) || !MayCrossTwice(p.f0, p.f1, lo, hi, p.t1 - p.t0))
+        if (std::isnan(p.f0) || std::isnan(p.f1) || skip(p.t0, p.t1, p.f0, p.f1))
             continue;
         const double tm = 0.5 * (p.t0 + p.t1);
         const double fm = at(tm);
@@ -415,7 +423,7 @@ std::int32_t KTImplicitCrossings::HiddenPair(int i, int j, bool alongX, double l
             continue;
         if (Positive(fm) != Positive(p.f0))
             return AddPair(i, j, alongX, p.t0, tm, p.t1, p.f0, fm, p.f1);
-        if (p.t1 - p.t0 > 1.0 / (1 << kHiddenHalvings)) {
+        if (p.t1 - p.t0 > 1.0 / (1 << Halvings)) {
             parts[count++] = {tm, p.t1, fm, p.f1};
             parts[count++] = {p.t0, tm, p.f0, fm};
         }
@@ -444,35 +452,8 @@ std::int32_t KTImplicitCrossings::SteepPair(int i, int j, bool alongX)
     // a range that is finite and complete tells (one across a pole, or beside the end of the
     // domain, holds zero wherever it is taken); across a jump it tells too, and the jump is then
     // no root of the pair.
-    const auto at = [&](double t) {
-        return alongX ? m_lattice.Evaluate(m_lattice.XAt(i + t), m_lattice.Y(j))
-                      : m_lattice.Evaluate(m_lattice.X(i), m_lattice.YAt(j + t));
-    };
-    struct Part
-    {
-        double t0, t1, f0, f1;
-    };
-    Part parts[2 * kSteepHalvings + 2];
-    int count = 0;
-    parts[count++] = {0.0, 1.0, m_lattice.Value(i, j),
-                      alongX ? m_lattice.Value(i + 1, j) : m_lattice.Value(i, j + 1)};
-    for (int taken = 0; count > 0 && taken < kSteepParts; ++taken) {
-        const Part p = parts[--count];
-        if (std::isnan(p.f0) || std::isnan(p.f1))
-            continue;
-        const KTInterval range = m_lattice.BoundAlong(i, j, alongX, p.t0, p.t1);
-        if (range.ExcludesZero() || !range.IsBounded() || range.IsPartial())
-            continue;
-        const double tm = 0.5 * (p.t0 + p.t1);
-        const double fm = at(tm);
-        if (std::isnan(fm) || (fm == 0.0 && p.f0 == 0.0 && p.f1 == 0.0))
-            continue;
-        if (Positive(fm) != Positive(p.f0))
-            return AddPair(i, j, alongX, p.t0, tm, p.t1, p.f0, fm, p.f1);
-        if (p.t1 - p.t0 > 1.0 / (1 << kSteepHalvings)) {
-            parts[count++] = {tm, p.t1, fm, p.f1};
-            parts[count++] = {p.t0, tm, p.f0, fm};
-        }
-    }
-    return -1;
+    return HalvedPair<kSteepHalvings>(i, j, alongX, kSteepParts, [&](double t0, double t1, double, double) {
+        const KTInterval range = m_lattice.BoundAlong(i, j, alongX, t0, t1);
+        return range.ExcludesZero() || !range.IsBounded() || range.IsPartial();
+    });
 }

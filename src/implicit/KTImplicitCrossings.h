@@ -163,6 +163,11 @@ private:
                          double f1);
     /// HiddenPair where nothing bounds the difference's rates of change: by its ranges over parts.
     std::int32_t SteepPair(int i, int j, bool alongX);
+    /// The pair on the interval of one cell from (i, j) found by halving it in turn, down to
+    /// 2^-Halvings of it and over at most `most` parts, for a point of the other sign; `skip`
+    /// passes over a part (t0, t1, f0, f1) where no pair can hide. -1 where none is found.
+    template <int Halvings, class Skip>
+    std::int32_t HalvedPair(int i, int j, bool alongX, int most, Skip skip);
     /// Adds the crossing at the root; with `record`, the interval's lattice point names it.
     std::int32_t Add(int i, int j, bool alongX, int length, const Root& root, bool record = true);
 
