@@ -243,8 +243,11 @@ TEST(KTIntegralCalculation, TableIntegralsShowTheirClosedForms)
                 EXPECT_EQ(found, KTUndefinedValue) << where;
                 continue;
             }
+            // Where the area grows without bound the integral is what is left between ever
+            // larger parts of either sign: a digit fewer.
             const double value = std::stod(column);
-            EXPECT_NEAR(found, value, 1e-9 * std::max(1.0, std::fabs(value))) << where;
+            const double digits = row[7] == "infinite" ? 1e-8 : 1e-9;
+            EXPECT_NEAR(found, value, digits * std::max(1.0, std::fabs(value))) << where;
         }
         EXPECT_EQ(LabelValue(integral.m_integralText), row[8]) << where << ": " << integral.m_integralText;
         EXPECT_EQ(LabelValue(integral.m_areaText), row[9]) << where << ": " << integral.m_areaText;
