@@ -224,7 +224,7 @@ Tail HalfWaves(const Function& f, double c, double end, double closest, double t
 /// distance from c, each decade in the logarithm of the distance, where a power of it is an
 /// exponential the rule takes whole. Near c the doubles place x only to their step: f is
 /// weighed by the distance x lies at, which a power of it follows far more closely than f does,
-/// and the decades stop where that step is a billionth of the distance (at 0, at 1e-300). Where a
+/// and the decades stop where that step is a millionth of the distance (at 0, at 1e-300). Where a
 /// decade is too rough for its rule, the oscillation is taken half-wave by half-wave. A limit
 /// extrapolated is taken within `tolerance`.
 Tail TowardsSpot(const Function& f, double c, double end, double tolerance)

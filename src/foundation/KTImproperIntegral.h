@@ -31,9 +31,9 @@ public:
         double growth = 0.0; ///< the power p of |f| ~ |x - c|^-p there (singular only)
     };
 
-    /// The integral of f from a to b (negative when b < a) and of |f|, to about nine digits
-    /// (where a tail is extrapolated, to the eighth digit of the integral of |f|). Where f is NaN
-    /// or infinite it has no value and takes no part (counts as 0).
+    /// The integral of f from a to b (negative when b < a) and of |f|, to about nine digits of
+    /// the integral of |f|, a tail extrapolated or not. Where f is NaN or infinite it has no value
+    /// and takes no part (counts as 0).
     static Result Integrate(const std::function<double(double)>& f, double a, double b);
     /// Integrate over each piece between a, the cuts (strictly between a and b, in increasing
     /// order) and b, summed: where f jumps or has a pole at a cut, each side of it is the smooth

@@ -8,7 +8,8 @@ it jumps, has a pole or turns a corner (|f| too, where f changes sign; a list in
 the integral and the area of |f| along x from the lower bound to the upper one, and each as its
 label shows it (6 decimals for the integral, 4 for the area, trailing zeros dropped); "diverges"
 and "infinite" where a pole has no integral. A row may end with its closed form: an expression
-for the pair (integral, area), None for one that grows without bound, which stands in place of
+for the pair (integral, area), None for one that grows without bound ('could not be found' for
+an integral that has no limit and does not grow without bound either), which stands in place of
 the rule below (an improper integral whose tail lies below the smallest double, or oscillates
 ever faster); it may use the names of the meanings, the functions of mpmath, oscillating(g)
 (the integral of g from 1 to infinity, g changing sign at every multiple of pi) and nth(p) (the
@@ -115,6 +116,13 @@ ROWS = [
      "sin(1) - ci(1), oscillating(lambda u: abs(sin(u)) / u ** 2)"),
     ("y=sin(1/x)/x", 1, "0", "1", "(sin((N('1')/X))/X)", "[]", "pi / 2 - si(1), None"),
     ("y=sin(1/x)/x", 1, "-1", "1", "(sin((N('1')/X))/X)", "[mpf(0)]", "pi - 2 * si(1), None"),
+    ("y=sin(1/(x-0.5))", 1, "0", "0.5", "sin((N('1')/(X-N('0.5'))))", "[]",
+     "-oscillating(lambda u: sin(u) / u ** 2, 2), oscillating(lambda u: abs(sin(u)) / u ** 2, 2)"),
+    ("y=sin(1/(x-0.5))", 1, "0.5", "1", "sin((N('1')/(X-N('0.5'))))", "[]",
+     "oscillating(lambda u: sin(u) / u ** 2, 2), oscillating(lambda u: abs(sin(u)) / u ** 2, 2)"),
+    # An oscillation whose integral swings for ever without a limit, its area growing without
+    # bound: no value to show.
+    ("y=sin(1/x)/x^2", 1, "0", "1", "(sin((N('1')/X))/pw(X,N('2')))", "[]", "'could not be found', None"),
     ("y=x sin(1/x)", 1, "0", "1", "(X*sin((N('1')/X)))", "[]",
      "oscillating(lambda u: sin(u) / u ** 3), oscillating(lambda u: abs(sin(u)) / u ** 3)"),
     ("y=1/(x ln(x)^2)", 1, "0", "0.5", "(N('1')/(X*pw(log(X),N('2'))))", "[]", "1 / log(2), 1 / log(2)"),
@@ -122,6 +130,8 @@ ROWS = [
     ("y=1/(x abs(ln(x))^3)", 1, "0", "0.5", "(N('1')/(X*pw(abs(log(X)),N('3'))))", "[]",
      "1 / (2 * log(2) ** 2), 1 / (2 * log(2) ** 2)"),
     ("y=1/(x(1-ln(x))^2)", 1, "0", "1", "(N('1')/(X*pw((N('1')-log(X)),N('2'))))", "[]", "mpf(1), mpf(1)"),
+    ("y=1/((1-x)ln(1-x)^2)", 1, "0.5", "1", "(N('1')/((N('1')-X)*pw(log((N('1')-X)),N('2'))))", "[]",
+     "1 / log(2), 1 / log(2)"),
     # ... and that grow without bound, however slowly.
     ("y=1/(x ln(x))", 1, "0", "0.5", "(N('1')/(X*log(X)))", "[]", "None, None"),
     ("y=x^-1.001", 1, "0", "1", "pw(X,N('-1.001'))", "[]", "None, None"),
@@ -231,10 +241,12 @@ def generated():
     return rows
 
 
-def oscillating(g):
-    """The integral of g from 1 to infinity, g changing sign at every multiple of pi: half-wave
-    by half-wave, the sum of the half-waves extrapolated."""
-    return mp.quad(g, [1, mp.pi]) + mp.nsum(lambda n: mp.quad(g, [n * mp.pi, (n + 1) * mp.pi]), [1, mp.inf])
+def oscillating(g, start=1):
+    """The integral of g from start to infinity, g changing sign at every multiple of pi:
+    half-wave by half-wave, the sum of the half-waves extrapolated."""
+    first = mp.ceil(start / mp.pi)
+    return mp.quad(g, [start, first * mp.pi]) + mp.nsum(
+        lambda n: mp.quad(g, [n * mp.pi, (n + 1) * mp.pi]), [first, mp.inf])
 
 
 def closed(expression):
@@ -246,10 +258,11 @@ def closed(expression):
 def line(row):
     typed, angle_system, lower, upper, meaning, breaks = row[:6]
     integral, area = closed(row[6]) if len(row) > 6 else integrals(meaning, breaks, angle_system, lower, upper)
+    words = lambda v, none: none if v is None else v if isinstance(v, str) else None
     values = [
-        "diverges" if integral is None else mp.nstr(integral, 25),
+        words(integral, "diverges") or mp.nstr(integral, 25),
         "infinite" if area is None else mp.nstr(area, 25),
-        "diverges" if integral is None else shown(integral, 6),
+        words(integral, "diverges") or shown(integral, 6),
         "infinite" if area is None else shown(area, 4),
     ]
     return "\t".join([typed, str(angle_system), lower, upper, meaning, breaks] + values)
