@@ -516,6 +516,7 @@ void KTFunction3::Interpret()
         try {
             m_recordMessages = false;
             RestoreInterpretation(*m_lastInterpretation);
+            FileArgumentDomain();
             return;
         } catch (...) {
             m_lastInterpretation.reset(); // read the text again below
@@ -548,6 +549,7 @@ void KTFunction3::Interpret()
     } catch (...) {
         m_lastInterpretation.reset();
     }
+    FileArgumentDomain();
 }
 
 void KTFunction3::InterpretText()

@@ -44,11 +44,14 @@ KTFunction3* UserFunction(KTGraphData3& graphData, int slot)
     return graphData.FindFunction(slot);
 }
 
+/// A function's value at x, KTUndefinedValue outside its typed domain, where its curve is not
+/// drawn; 0 without a function.
 double ValueAt(KTFunction3* function, double x)
 {
     if (!function)
         return 0.0;
-    return function->Evaluate(x, KTNoSecondValue).m_y;
+    return function->ArgumentDomain().Holds(x) ? function->EvaluateValue(x, KTNoSecondValue)
+                                               : KTUndefinedValue;
 }
 
 CString FormatNumber(double value, int digits)
@@ -124,7 +127,7 @@ double Raw(KTFunction3* function, double x)
 {
     if (!function)
         return 0.0;
-    const double v = function->Evaluate(x, KTNoSecondValue).m_y;
+    const double v = ValueAt(function, x);
     const bool none = v == KTUndefinedValue || v == KTNoSecondValue || v == KTNoYValue || !std::isfinite(v);
     return none ? std::numeric_limits<double>::quiet_NaN() : v;
 }
@@ -196,7 +199,7 @@ bool AlongYAxis(KTFunction3* f, double lower, double upper, const std::vector<do
     }
     const KTImproperIntegral::Result slope = KTImproperIntegral::Integrate(
         [&](double x) {
-            const double s = f->Derivative(x);
+            const double s = f->ArgumentDomain().Holds(x) ? f->Derivative(x) : KTUndefinedValue;
             return KTIsUndefined(s) ? 0.0 : x * s;
         },
         lower, upper, cuts);
@@ -209,13 +212,11 @@ bool AlongYAxis(KTFunction3* f, double lower, double upper, const std::vector<do
 /// alone, where the others cannot be found (the rule then takes the stretches between corners).
 bool Breaks(KTFunction3* f, KTFunction3* g, double lower, double upper, std::vector<double>& breaks)
 {
+    // Where a search fails it still gives the ends of its function's domain.
     std::vector<double> more;
-    const bool found =
-        KTBreakSearch::Find(*f, lower, upper, breaks) && (!g || KTBreakSearch::Find(*g, lower, upper, more));
-    if (found)
-        breaks.insert(breaks.end(), more.begin(), more.end());
-    else
-        breaks.clear();
+    const bool foundF = KTBreakSearch::Find(*f, lower, upper, breaks);
+    const bool found = (!g || KTBreakSearch::Find(*g, lower, upper, more)) && foundF;
+    breaks.insert(breaks.end(), more.begin(), more.end());
     // The corners of f - g and, for the area, where it changes sign: |f - g| turns there.
     const auto slope = [](KTFunction3* h, double x) {
         if (!h)
