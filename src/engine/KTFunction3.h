@@ -223,6 +223,11 @@ public:
     void Tokenise(const CString& text, ASTokenList& list);
     /// Records the "Function Error" message of a division by a bracketed zero.
     void NoteDivisionByZero();
+    /// The message that refuses the first word of a typed equation that names nothing the
+    /// reader knows: 'Unknown function "arcsin"' (a word before a bracket, and the print names
+    /// of inverse functions, which the program writes "asin" or "sin-1"), 'Unknown name "g"';
+    /// "" when every word reads.
+    static CString UnknownWordMessage(const CString& typed);
 
     // ---- Parts and domains -------------------------------------------------------------------
     /// Checks the variables of a tokenised equation; converts polar (r, theta) and parametric

@@ -596,6 +596,12 @@ void KTFunction3::InterpretText()
         DefaultDomain(m_data.m_domain);
         return;
     }
+    // A word that names nothing is refused by its name, before its letters are read as a product.
+    for (const int kind : {KTPartExecute1, KTPartExecute2}) {
+        const CString unknown = UnknownWordMessage(m_parts.FindPart(kind, 1).SecondText());
+        if (!unknown.IsEmpty())
+            InputError(unknown.c_str());
+    }
     const int equals = text.Find('=');
     m_data.m_expressionText = equals >= 0 ? text.Mid(equals + 1) : text;
 
