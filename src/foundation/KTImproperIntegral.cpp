@@ -21,6 +21,9 @@ constexpr double kSingularGrowth = 0.2;
 constexpr int kDecadePieces = 400;
 /// Pieces for the stretch outside the first sign change, and for one half-wave.
 constexpr int kStretchPieces = 4000;
+/// Pieces for a decade too rough for kDecadePieces that does not oscillate ever faster: some
+/// hundreds of sign changes slowing down towards the spot; denser jumps are left unknown soon.
+constexpr int kRetryPieces = 1600;
 /// Half-waves of an oscillation, in pairs, taken at most, and looked at in batches.
 constexpr int kMostPeriods = 512;
 constexpr int kPeriodBatch = 16;
@@ -252,7 +255,7 @@ Tail TowardsSpot(const Function& f, double c, double end, double tolerance)
             // half-wave by half-wave; one that slows down there only needs more pieces.
             if (KTImproperIntegral::Oscillates(f, c, static_cast<int>(side), width))
                 return HalfWaves(f, c, end, closest, tolerance);
-            if (!Piece(weighed, std::log(inner), std::log(distance), kStretchPieces, value, size, accuracy))
+            if (!Piece(weighed, std::log(inner), std::log(distance), kRetryPieces, value, size, accuracy))
                 return Tail();
         }
         decades.Add(value, size);
