@@ -232,8 +232,9 @@ bool Breaks(KTFunction3* f, KTFunction3* g, double lower, double upper, std::vec
 
 /// The integral of f - g along x (of x dy along the y axis) and the area of |f - g|, to about
 /// nine digits where the integrand allows. Points where a function has no value take no part,
-/// as in the sampled sums. A pole inside the bounds or at one of them whose integral does not
-/// exist (|f - g| growing like 1/|x - c| or faster) makes the value divergent.
+/// those outside a typed domain among them. An integral that grows without bound towards a spot
+/// inside the bounds or at one of them diverges; one whose limit could not be settled is not
+/// known.
 ExactValues Exact(KTFunction3* f, KTFunction3* g, bool yAxis, double lower, double upper)
 {
     ExactValues exact;
@@ -351,12 +352,12 @@ void MakeLabels(KTIntegralFunction& integral, KTGraphData3& graphData, double lo
     KTOptionGraph3& options = graphData.m_options;
     const CString quotedD = "\"d\"";
     // An integral that diverges or could not be found is said so in words, in place of a number.
-    const bool integralDiverges = integralWords != nullptr;
-    const bool areaDiverges = areaWords != nullptr;
-    const CString value = integralDiverges ? CString(integralWords) : FormatNumber(integral.m_integral, 6);
-    const CString equals = integralDiverges ? CString("  ") : CString("  =  ");
+    const bool integralInWords = integralWords != nullptr;
+    const bool areaInWords = areaWords != nullptr;
+    const CString value = integralInWords ? CString(integralWords) : FormatNumber(integral.m_integral, 6);
+    const CString equals = integralInWords ? CString("  ") : CString("  =  ");
     const CString area =
-        areaDiverges ? CString(areaWords) : FormatNumber(integral.m_area, options.m_dpArea.GetValue());
+        areaInWords ? CString(areaWords) : FormatNumber(integral.m_area, options.m_dpArea.GetValue());
     // The labels name the functions as the user typed them; a sum in brackets, so that the
     // integral sign and "dx" take it whole.
     const CString first =
@@ -374,19 +375,19 @@ void MakeLabels(KTIntegralFunction& integral, KTGraphData3& graphData, double lo
         const KTLocaleChars separators;
         CString text = "int(" + lo + CString(separators.m_chList) + up + ") " + first;
         text += withSecond ? " - [" + second + "] " : CString(" ");
-        integral.m_integralText = text + quotedD + "x" + equals + Quoted(value, integralDiverges);
+        integral.m_integralText = text + quotedD + "x" + equals + Quoted(value, integralInWords);
         integral.m_areaText = "\"" + options.m_msgArea.GetValue() + area + "\"";
         return;
     }
 
     CString text = "int(" + integral.m_lowerText + "," + integral.m_upperText + ") " + first;
     if (withSecond)
-        text += " - [" + second + "] " + quotedD + "x" + equals + Quoted(value, integralDiverges);
+        text += " - [" + second + "] " + quotedD + "x" + equals + Quoted(value, integralInWords);
     else
         text += " " + quotedD + "x \"" + options.m_msgyAxis.GetValue() + "\"" +
-                (integralDiverges ? CString(" ") : CString("=  ")) + Quoted(value, integralDiverges);
+                (integralInWords ? CString(" ") : CString("=  ")) + Quoted(value, integralInWords);
     integral.m_integralText = text;
-    integral.m_areaText = options.m_msgArea.GetValue() + Quoted(area, areaDiverges);
+    integral.m_areaText = options.m_msgArea.GetValue() + Quoted(area, areaInWords);
 }
 
 } // namespace
