@@ -94,8 +94,25 @@ double PlaceBreak(KTFunction3& f, const KTFunction3::PreparedList& prepared, dou
 bool KTBreakSearch::Find(KTFunction3& f, double a, double b, std::vector<double>& breaks)
 {
     breaks.clear();
-    const double lo = std::min(a, b);
-    const double hi = std::max(a, b);
+    // Beyond a typed domain f has no values: the domain's ends are breaks, and only the stretch
+    // between them is searched.
+    const KTFunctionDomain& domain = f.ArgumentDomain();
+    const double from = std::min(a, b);
+    const double to = std::max(a, b);
+    const double lo = domain.LowBounded() ? std::max(from, domain.m_low) : from;
+    const double hi = domain.HighBounded() ? std::min(to, domain.m_high) : to;
+    if (!(lo < hi) && (lo != from || hi != to))
+        return true; // no values within the bounds
+    const bool found = FindWithin(f, lo, hi, breaks);
+    if (lo > from)
+        breaks.insert(breaks.begin(), lo);
+    if (hi < to)
+        breaks.push_back(hi);
+    return found;
+}
+
+bool KTBreakSearch::FindWithin(KTFunction3& f, double lo, double hi, std::vector<double>& breaks)
+{
     KTFunction3::PreparedList prepared;
     if (!(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi) ||
         !f.PrepareList(f.Data().CurrentListIndex(), prepared))

@@ -23,10 +23,11 @@ public:
 
     /// The breaks of f's current list (no second variable) strictly between a and b, in
     /// increasing order, each within a few steps of the doubles (where f has no value on one
-    /// side, the last point without one). False, with no breaks, where the list has no bounds or
-    /// they cannot clear the stretch within the budget (breaks denser than that), or take far
-    /// more bounds than the breaks they find would (bounds too wide ever to show f continuous,
-    /// as gint(x - x)'s and x^x's below 0 are).
+    /// side, the last point without one), the ends of its typed domain (KTFunction3::
+    /// ArgumentDomain) among them. False, with the domain's ends alone, where the list has no
+    /// bounds or they cannot clear the stretch within the budget (breaks denser than that), or
+    /// take far more bounds than the breaks they find would (bounds too wide ever to show f
+    /// continuous, as gint(x - x)'s and x^x's below 0 are).
     static bool Find(KTFunction3& f, double a, double b, std::vector<double>& breaks);
 
     /// Where a continuous function turns a corner strictly between a and b, in increasing order:
@@ -37,4 +38,8 @@ public:
     static std::vector<double> Kinks(const std::function<double(double)>& value,
                                      const std::function<double(double)>& slope, double a, double b,
                                      bool roots);
+
+private:
+    /// Find within [lo, hi], whatever the domain.
+    static bool FindWithin(KTFunction3& f, double lo, double hi, std::vector<double>& breaks);
 };

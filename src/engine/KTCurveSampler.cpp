@@ -1,6 +1,7 @@
 #include "engine/KTCurveSampler.h"
 
 #include "engine/KTBracketSearch.h"
+#include "engine/KTBreakSearch.h"
 #include "engine/KTCurveValues.h"
 #include "engine/KTEdgeSearch.h"
 #include "engine/KTFunction3.h"
@@ -9,6 +10,7 @@
 #include "axes/KTAxes.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -25,6 +27,9 @@ constexpr int kDomainEndHalvings = KTCurveSampler::NarrowingHalvings;
 /// Times by which a jump's step between neighbouring doubles exceeds the change of f just
 /// beside it (a steep curve changes there by about as much).
 constexpr double kJumpRatio = 4.0;
+/// Steps of the doubles by which a step between samples is widened for the break search, which
+/// leaves half as many clear of its ends.
+constexpr double kJumpReach = 128.0;
 /// Where a bound this large covers points without a value, f may have grown past the doubles.
 constexpr double kPartialHuge = 1e15;
 constexpr int kDensePoles = KTCurveSampler::DensePoles;
@@ -579,14 +584,11 @@ void KTCurveSampler::BreakAtPoles(bool swapped)
         };
         return many && ((k >= 2 && run(k - 2, k)) || (k >= 1 && run(k - 1, k + 1)) || run(k, k + 2));
     };
-    for (std::size_t k = 0; k < steps.size(); ++k) {
-        const int i = steps[k];
+    // Either side of a break a point of its own, and between them one without a value: the
+    // polyline ends there, and the edge refinement takes each side to the view's edge.
+    const auto addBreak = [&](int i, double u, double v) {
         const KTCurvePoint& a = buffer.m_points[static_cast<std::size_t>(i)];
         const KTCurvePoint& b = buffer.m_points[static_cast<std::size_t>(i + 1)];
-        double u = a.m_point.m_x;
-        double v = b.m_point.m_x;
-        if (!crowded(k) && !StepBreaks(i, bounds, polisher, PixelSize(across), u, v))
-            continue;
         const auto add = [&](double x, double y) {
             KTCurvePoint point = a;
             point.m_point = KTPoint(x, y);
@@ -597,15 +599,72 @@ void KTCurveSampler::BreakAtPoles(bool swapped)
                 MarkOff(point);
             added.emplace_back(i, point);
         };
-        // Either side of the pole a point of its own, and between them one without a value:
-        // the polyline ends there, and the edge refinement takes each side to the view's edge.
         if (u > a.m_point.m_x)
             add(u, Value(u));
         add(u + 0.5 * (v - u), KTUndefinedValue);
         if (v < b.m_point.m_x)
             add(v, Value(v));
+    };
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const int i = steps[k];
+        const KTCurvePoint& a = buffer.m_points[static_cast<std::size_t>(i)];
+        const KTCurvePoint& b = buffer.m_points[static_cast<std::size_t>(i + 1)];
+        double u = a.m_point.m_x;
+        double v = b.m_point.m_x;
+        if (crowded(k) || StepBreaks(i, bounds, polisher, PixelSize(across), u, v))
+            addBreak(i, u, v);
+    }
+    // A jump (gint at a whole number) is a gap in the curve too; the pole steps have theirs.
+    if (bounds && m_order == 0) {
+        for (const auto& [i, u] : Jumps(*bounds))
+            if (!std::binary_search(steps.begin(), steps.end(), i))
+                addBreak(i, u, std::nextafter(u, HUGE_VAL));
+        std::stable_sort(added.begin(), added.end(),
+                         [](const auto& p, const auto& q) { return p.first < q.first; });
     }
     buffer.InsertAfter(added);
+}
+
+std::vector<std::pair<int, double>> KTCurveSampler::Jumps(const KTFunction3::PreparedList& bounds)
+{
+    const KTCurvePointBuffer& buffer = *m_f.m_currentBuffer;
+    const int count = std::clamp<int>(buffer.m_count, 0, buffer.Size());
+    const auto x = [&](int i) { return buffer.m_points[static_cast<std::size_t>(i)].m_point.m_x; };
+    const auto has = [&](int i) {
+        return !KTCurveValues::IsNoValue(buffer.m_points[static_cast<std::size_t>(i)].m_point.m_y);
+    };
+    const std::vector<int> steps = StepsNotCleared(
+        count, [&](int first, int last) { return BoundOver(bounds, x(first), x(last)).m_jumps; });
+    // More steps with jumps than poles searched one by one leave pieces too short to show.
+    std::vector<std::pair<int, double>> jumps;
+    if (static_cast<int>(steps.size()) > kDensePoles)
+        return jumps;
+    for (const int i : steps) {
+        if (!has(i) || !has(i + 1))
+            continue;
+        // The break search keeps a few steps of the doubles clear of its ends: widened by them,
+        // it finds a jump on the sample after the step, whose last point before it lies within.
+        const double a = x(i);
+        const double b = x(i + 1);
+        const double reach = kJumpReach * DBL_EPSILON * std::max(std::fabs(a), std::fabs(b));
+        std::vector<double> breaks;
+        if (!KTBreakSearch::Find(m_f, a - reach, b + reach, breaks))
+            continue;
+        for (const double u : breaks)
+            if (u >= a && u < b)
+                jumps.emplace_back(i, u);
+    }
+    // Jumps in one step or in neighbouring ones leave pieces between them shorter than the
+    // samples show (gint(x) on a view a thousand wide): the curve stays one line there.
+    const auto crowded = [&](std::size_t k) {
+        return (k > 0 && jumps[k - 1].first >= jumps[k].first - 1) ||
+               (k + 1 < jumps.size() && jumps[k + 1].first <= jumps[k].first + 1);
+    };
+    std::vector<std::pair<int, double>> apart;
+    for (std::size_t k = 0; k < jumps.size(); ++k)
+        if (!crowded(k))
+            apart.push_back(jumps[k]);
+    return apart;
 }
 
 void KTCurveSampler::BreakPolarAtPoles()

@@ -143,9 +143,13 @@ private:
     /// the whole view between two samples (y = 1000x on a wide view) is added as its two
     /// crossings.
     void RefineEdges(bool swapped);
-    /// Breaks the curve where a step between two samples holds a pole (or a jump where f is
-    /// unbounded): the points either side of it are added, with a point without a value between.
+    /// Breaks the curve where a step between two samples holds a pole or a jump: the points
+    /// either side of it are added, with a point without a value between.
     void BreakAtPoles(bool swapped);
+    /// The jumps (gint at a whole number) that the break search places in steps between samples
+    /// with values, each alone in its step and its neighbours: the step (by its first sample) and
+    /// the last point before the jump.
+    std::vector<std::pair<int, double>> Jumps(const KTFunction3::PreparedList& bounds);
     /// The same for a polar form, whose samples stay as they are: the polyline ends at the
     /// sample before each pole.
     void BreakPolarAtPoles();

@@ -35,6 +35,7 @@ void KTFunction3::Reset(KTAxes* owner)
     m_data.m_index = -1;
     m_data.m_relation = -1;
     m_tolerance = 0.0001;
+    m_argumentDomain = KTFunctionDomain();
     EvaluationListsChanged();
 }
 

@@ -223,6 +223,11 @@ public:
     void Tokenise(const CString& text, ASTokenList& list);
     /// Records the "Function Error" message of a division by a bracketed zero.
     void NoteDivisionByZero();
+    /// The message that refuses the first word of a typed equation that names nothing the
+    /// reader knows: 'Unknown function "arcsin"' (a word before a bracket, and the print names
+    /// of inverse functions, which the program writes "asin" or "sin-1"), 'Unknown name "g"';
+    /// "" when every word reads.
+    static CString UnknownWordMessage(const CString& typed);
 
     // ---- Parts and domains -------------------------------------------------------------------
     /// Checks the variables of a tokenised equation; converts polar (r, theta) and parametric
@@ -240,6 +245,11 @@ public:
     /// The value, or KTUndefinedValue when the current list's values are held to the value
     /// domain and it lies outside.
     double HoldToValueDomain(double value) const;
+    /// Where y = f(x) has values as its typed domain draws it (x = f(y): where y does): the
+    /// domain's ends that were typed, open (17) or closed (25), and unbounded (11) the sides that
+    /// were not. Unbounded both ways without a domain on the argument, and for the forms whose
+    /// domain bounds a parameter (polar, parametric) or a lattice (implicit). Filed by Interpret.
+    const KTFunctionDomain& ArgumentDomain() const { return m_argumentDomain; }
     /// The value of a typed constant expression, a bound or a tangent's x: "sqrt(2)", "pi/2",
     /// "2^3", "-3e", "2a". The text is read as a side of an equation is read; trigonometric
     /// functions take the angle unit of `owner` (radians without one), the family constants the
@@ -428,6 +438,7 @@ private:
     bool IsDomainPart(const KTEquationPart& part);
     double EvaluateConstantTokens(const ASTokenList& tokens);
     void DefaultDomain(KTFunctionDomain& domain) const;
+    void FileArgumentDomain();
     void ReadIntervalDomain(const KTEquationPart& part, const ASTokenList& tokens, KTFunctionDomain& domain);
     void ReadInequalityDomain(const ASTokenList& tokens, KTFunctionDomain& domain);
     /// The discontinuity list of a plain explicit function: the product of the divisors of its
@@ -470,6 +481,7 @@ private:
     std::array<CompiledList, KTFunctionData3::ListCount> m_compiled;
     unsigned m_listGeneration = 1;
     std::unique_ptr<InterpretationRecord> m_lastInterpretation;
+    KTFunctionDomain m_argumentDomain; ///< see ArgumentDomain
     std::vector<KTInputMessage> m_pendingMessages;
     CString m_messagesRecordedFor; ///< the equation text whose messages have been recorded
     bool m_recordMessages = true;

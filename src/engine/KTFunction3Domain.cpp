@@ -81,3 +81,27 @@ double KTFunction3::HoldToValueDomain(double value) const
         return value;
     return m_data.m_valueDomain.Holds(value) ? value : KTUndefinedValue;
 }
+
+void KTFunction3::FileArgumentDomain()
+{
+    m_argumentDomain = KTFunctionDomain();
+    const KTFunctionDomain& typed = m_data.m_domain;
+    if (!m_data.m_interpreted || !typed.m_valid || m_parts.GetStatus() != KTStatusExplicit ||
+        m_parts.m_polar || m_parts.m_parametricX || m_parts.m_parametricY)
+        return;
+    // The drawing rewrites the ends' codes (an arrow where the curve leaves the view), so they are
+    // read here, straight after interpretation. An end at the form's default was not typed: the
+    // curve runs on past it as the view widens. An interval typed with "<" has ends without a code.
+    KTFunctionDomain unbounded;
+    DefaultDomain(unbounded);
+    const auto file = [](int code, double typedEnd, double defaultEnd, double& end, int& endCode) {
+        if (code != KTFunctionDomain::EndOpen && code != KTFunctionDomain::EndClosed &&
+            typedEnd == defaultEnd)
+            return;
+        end = typedEnd;
+        endCode = code == KTFunctionDomain::EndOpen ? KTFunctionDomain::EndOpen : KTFunctionDomain::EndClosed;
+    };
+    file(typed.m_lowEnd, typed.m_low, unbounded.m_low, m_argumentDomain.m_low, m_argumentDomain.m_lowEnd);
+    file(typed.m_highEnd, typed.m_high, unbounded.m_high, m_argumentDomain.m_high,
+         m_argumentDomain.m_highEnd);
+}

@@ -505,6 +505,7 @@ void KTFunction3::Interpret()
         try {
             m_recordMessages = false;
             RestoreInterpretation(*m_lastInterpretation);
+            FileArgumentDomain();
             return;
         } catch (...) {
             m_lastInterpretation.reset(); // read the text again below
@@ -537,6 +538,7 @@ void KTFunction3::Interpret()
     } catch (...) {
         m_lastInterpretation.reset();
     }
+    FileArgumentDomain();
 }
 
 void KTFunction3::InterpretText()
@@ -582,6 +584,12 @@ void KTFunction3::InterpretText()
         m_data.m_interpreted = 0;
         DefaultDomain(m_data.m_domain);
         return;
+    }
+    // A word that names nothing is refused by its name, before its letters are read as a product.
+    for (const int kind : {KTPartExecute1, KTPartExecute2}) {
+        const CString unknown = UnknownWordMessage(m_parts.FindPart(kind, 1).SecondText());
+        if (!unknown.IsEmpty())
+            InputError(unknown.c_str());
     }
     const int equals = text.Find('=');
     m_data.m_expressionText = equals >= 0 ? text.Mid(equals + 1) : text;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -264,6 +266,55 @@ bool Tokeniser::Run(const CString& source)
     return m_ok && !m_list.Overflowed();
 }
 
+bool IsLetter(char ch)
+{
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+}
+
+/// The next run of letters of the text at or after `i`, upper-cased as the tokeniser reads
+/// names; `i` is left after it. Empty at the end of the text.
+std::string NextWord(const std::string& text, std::size_t& i)
+{
+    while (i < text.size() && !IsLetter(text[i]))
+        ++i;
+    std::string word;
+    for (; i < text.size() && IsLetter(text[i]); ++i)
+        word += static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+    return word;
+}
+
+/// Every name of a calculation text is one the equation reader knows.
+bool NamesAreKnown(const std::string& text)
+{
+    std::size_t i = 0;
+    for (std::string name = NextWord(text, i); !name.empty(); name = NextWord(text, i)) {
+        if (ASKindOfText(name, ASEquationReader) == 0)
+            return false;
+    }
+    return true;
+}
+
+/// The length of the print name of an inverse function that starts at `at` of the upper-cased
+/// word ("ARCSIN", "ARSINH", "ARCCOS"), 0 when none does. The program writes those "asin" or
+/// "sin-1"; read letter by letter they would be a product of a, r and c.
+std::size_t InverseNameLength(std::string_view word, std::size_t at)
+{
+    if (word.substr(at, 2) != "AR")
+        return 0;
+    std::size_t longest = 0;
+    for (const std::size_t prefix : {std::size_t(2), std::size_t(3)}) {
+        if (prefix == 3 && word.substr(at + 2, 1) != "C")
+            continue;
+        for (const ASTokenText& row : ASTokenTexts) {
+            const bool trigonometric = (row.kind >= ASKind::Sin && row.kind <= ASKind::Tan) ||
+                                       (row.kind >= ASKind::Cosh && row.kind <= ASKind::Cot);
+            if (trigonometric && word.substr(at + prefix, row.text.size()) == row.text)
+                longest = std::max(longest, prefix + row.text.size());
+        }
+    }
+    return longest;
+}
+
 } // namespace
 
 bool KTFunction3::TokeniseText(const CString& text, ASTokenList& list)
@@ -276,6 +327,30 @@ void KTFunction3::Tokenise(const CString& text, ASTokenList& list)
 {
     if (!TokeniseText(text, list))
         InputError("Can not interpret equation");
+}
+
+CString KTFunction3::UnknownWordMessage(const CString& typed)
+{
+    std::string text = typed.str();
+    std::erase(text, ' ');
+    std::size_t i = 0;
+    for (std::string upper = NextWord(text, i); !upper.empty(); upper = NextWord(text, i)) {
+        const CString word(text.substr(i - upper.size(), upper.size()));
+        for (std::size_t at = 0; at < upper.size(); ++at) {
+            if (const std::size_t length = InverseNameLength(upper, at); length > 0)
+                return "Unknown function \"" + word.Mid(static_cast<int>(at), static_cast<int>(length)) +
+                       "\"";
+        }
+        // Letters the reader knows one by one cannot spell an unknown name; any other word is
+        // read as interpretation reads it.
+        const bool lettersKnown = std::all_of(upper.begin(), upper.end(), [](char ch) {
+            return ASKindOfText(std::string_view(&ch, 1), ASEquationReader) != 0;
+        });
+        if (!lettersKnown && !NamesAreKnown(CalculationText(word).str()))
+            return CString(i < text.size() && text[i] == '(' ? "Unknown function \"" : "Unknown name \"") +
+                   word + "\"";
+    }
+    return CString();
 }
 
 void KTFunction3::NoteDivisionByZero()

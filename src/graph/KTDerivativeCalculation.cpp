@@ -91,9 +91,11 @@ void KTDerivativeCalculation::CalculateValue(KTDerivativeFunction& tangent,
     // undefined, never at x = 0.
     const double x = KTFunction3::EvaluateConstantText(tangent.m_xText, tangent.m_axes, substitutions);
     tangent.m_point.m_x = x;
-    tangent.m_point.m_y = function->Evaluate(x, KTNoSecondValue).m_y;
-    tangent.m_slope = function->Derivative(x);
-    tangent.m_slopeKind = KTIsUndefined(x) ? KTSlopeKind::NoValue : function->Slopes(x).kind;
+    // Outside a typed domain the curve is not drawn: the function has no value there.
+    const bool valued = !KTIsUndefined(x) && function->ArgumentDomain().Holds(x);
+    tangent.m_point.m_y = valued ? function->EvaluateValue(x, KTNoSecondValue) : KTUndefinedValue;
+    tangent.m_slope = valued ? function->Derivative(x) : KTUndefinedValue;
+    tangent.m_slopeKind = valued ? function->Slopes(x).kind : KTSlopeKind::NoValue;
     if (tangent.m_slopeKind == KTSlopeKind::Unknown && !KTIsUndefined(tangent.m_slope))
         tangent.m_slopeKind = KTSlopeKind::Number; // the differences found one
 

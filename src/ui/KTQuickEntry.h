@@ -49,8 +49,6 @@ public:
     static constexpr int PreviewTimerMs = 100;
     /// Longest axis name the two name edits take.
     static constexpr int AxisNameLimit = 35;
-    /// Largest font size (hundredths of a millimetre) of the preview.
-    static constexpr int PreviewFontSize = 700;
 
     /// Scroll codes of the two bars, numbered as the platform numbers them.
     enum ScrollCode {

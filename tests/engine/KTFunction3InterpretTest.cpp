@@ -146,8 +146,16 @@ TEST(KTFunction3Interpret, InterpretationTable)
          "More than one +- in equation"},
         {"y = x + t", 5, "000000", -1, 1, -100000, 100000, Unbounded, Unbounded,
          "Invalid combination of variables"},
-        {"y = foo(x)", 5, "000000", -1, 1, -100000, 100000, Unbounded, Unbounded,
-         "Can not interpret equation"},
+        // A word that names nothing is refused by its name.
+        {"y = foo(x)", 5, "000000", -1, 1, -100000, 100000, Unbounded, Unbounded, "Unknown function \"foo\""},
+        {"y = arcsin(x)", 5, "000000", -1, 1, -100000, 100000, Unbounded, Unbounded,
+         "Unknown function \"arcsin\""},
+        {"y = 2x arsinh(x)", 5, "000000", -1, 1, -100000, 100000, Unbounded, Unbounded,
+         "Unknown function \"arsinh\""},
+        {"x = cos(t); y = 2g", 5, "000000", -1, 1, -100000, 100000, Unbounded, Unbounded,
+         "Unknown name \"g\""},
+        {"y = x sin(x) + absin", 5, "000000", -1, 1, -100000, 100000, Unbounded, Unbounded,
+         "Unknown name \"absin\""},
         {"y = x +", 5, "000000", -1, 1, -100000, 100000, Unbounded, Unbounded, "Can not interpret equation"},
         {"r = sin(r th)", 5, "100000", 38, 1, 0, 360, None, None, "Please rearrange equation to r = or th ="},
         // A domain on the dependent variable bounds the values; the range stays the form's own.

@@ -489,10 +489,11 @@ TEST(KTGraphCalculationPictures, ShadingAndTangentMarksStayInsideThePlot)
         bool circle; ///< the point of tangency lies in the view
         const char* picture;
     } rows[] = {
-        {"y=x^2-4", "0", "4", "3.5", false, "clip_parabola.png"},   // up to 12, and 8.25 at 3.5
-        {"y=x^2-4", "-8", "8", "-1", true, "clip_wide_bounds.png"}, // bounds beyond the view
-        {"y=1/x", "0.05", "3", "0.1", false, "clip_pole.png"},      // 1/x up to 20, 1/0.1 = 10
-        {"y=-x^3", "-4", "4", "1.5", true, "clip_cubic.png"},       // both ways out
+        {"y=x^2-4", "0", "4", "3.5", false, "clip_parabola.png"},    // up to 12, and 8.25 at 3.5
+        {"y=x^2-4", "-8", "8", "-1", true, "clip_wide_bounds.png"},  // bounds beyond the view
+        {"y=1/x", "0.05", "3", "0.1", false, "clip_pole.png"},       // 1/x up to 20, 1/0.1 = 10
+        {"y=-x^3", "-4", "4", "1.5", true, "clip_cubic.png"},        // both ways out
+        {"y=x^2; 0<x<1", "-1", "2", "0.5", true, "clip_domain.png"}, // shaded over the domain alone
     };
     for (const auto& row : rows) {
         CRect plot;

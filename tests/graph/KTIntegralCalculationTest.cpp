@@ -35,13 +35,13 @@ KTIntegralFunction Integral(CalculationGraph& graph, const char* lower, const ch
     return integral;
 }
 
-/// The number a label ends with, after its last "=" (or its last space where it has no "="),
-/// quotes and spaces left out.
+/// The number a label ends with, after its last "=", or the words after "dx" where it has no
+/// "=", quotes and spaces left out.
 std::string LabelValue(const CString& label)
 {
     std::string text = label.str();
     text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
-    const std::size_t at = text.find('=') == std::string::npos ? text.rfind(' ') : text.rfind('=');
+    const std::size_t at = text.find('=') == std::string::npos ? text.rfind(" dx") + 3 : text.rfind('=');
     text = text.substr(at + 1);
     text.erase(0, text.find_first_not_of(' '));
     return text;
@@ -99,6 +99,15 @@ TEST(KTIntegralCalculation, ValuesMatchClosedForms)
         {"y=gint(x)", "y=x-1", "0.25", "3.75", false, 1.75, 1.75, false},
         // Where a function has no value nothing is added: sqrt on its domain only.
         {"y=sqrt(x)", nullptr, "-1", "1", false, 2.0 / 3.0, 2.0 / 3.0, false},
+        // A typed domain limits the integral as it limits the curve: nothing outside it counts,
+        // a pole there neither (1/x^2 from 1 to 5), nor a function whose domain misses the other's.
+        {"y=x^2; 0<x<1", nullptr, "-1", "2", false, 1.0 / 3.0, 1.0 / 3.0, false},
+        {"y=x; -1<x<1", nullptr, "-3", "3", false, 0.0, 1.0, true},
+        {"y=x^2; 0<=x<=1", nullptr, "2", "-1", false, -1.0 / 3.0, 1.0 / 3.0, true},
+        {"y=1/x^2; x>1", nullptr, "0", "5", false, 0.8, 0.8, false},
+        {"y=x; 0<x<2", "y=x^2; 1<x<3", "0", "3", false, -5.0 / 6.0, 5.0 / 6.0, true},
+        {"y=x^2; 0<x<1", nullptr, "-1", "2", true, 2.0 / 3.0, 1.0 / 3.0, true},
+        {"y=x^2; 5<x<6", nullptr, "-1", "2", false, 0.0, 0.0, false},
         // Integrable singularities at an end.
         {"y=ln(x)", nullptr, "0", "1", false, -1.0, 1.0, true, 1e-9},
         {"y=1/sqrt(x)", nullptr, "0", "1", false, 2.0, 2.0, false, 1e-9},
@@ -227,14 +236,18 @@ TEST(KTIntegralCalculation, TableIntegralsShowTheirClosedForms)
         const KTIntegralFunction integral =
             Calculated(graph, row[0].c_str(), nullptr, row[2].c_str(), row[3].c_str());
         const std::string where = row[0] + " angle " + row[1] + " on " + row[2] + ".." + row[3];
-        if (row[6] == "diverges") {
-            EXPECT_EQ(integral.m_integral, KTUndefinedValue) << where;
-            EXPECT_EQ(integral.m_area, KTUndefinedValue) << where;
-        } else {
-            const double value = std::stod(row[6]);
-            const double area = std::stod(row[7]);
-            EXPECT_NEAR(integral.m_integral, value, 1e-9 * std::max(1.0, std::fabs(value))) << where;
-            EXPECT_NEAR(integral.m_area, area, 1e-9 * std::max(1.0, area)) << where;
+        // An area may grow without bound where the integral has a limit (sin(1/x)/x from 0).
+        for (const auto& [found, column] :
+             {std::pair(integral.m_integral, row[6]), std::pair(integral.m_area, row[7])}) {
+            if (column == "diverges" || column == "infinite" || column == "could not be found") {
+                EXPECT_EQ(found, KTUndefinedValue) << where;
+                continue;
+            }
+            // Where the area grows without bound the integral is what is left between ever
+            // larger parts of either sign: a digit fewer.
+            const double value = std::stod(column);
+            const double digits = row[7] == "infinite" ? 1e-8 : 1e-9;
+            EXPECT_NEAR(found, value, digits * std::max(1.0, std::fabs(value))) << where;
         }
         EXPECT_EQ(LabelValue(integral.m_integralText), row[8]) << where << ": " << integral.m_integralText;
         EXPECT_EQ(LabelValue(integral.m_areaText), row[9]) << where << ": " << integral.m_areaText;

@@ -443,3 +443,35 @@ TEST(KTTypedFormsPicture, DerivativeCurvesReachTheEdgesInTheCurvesStyle)
 }
 
 } // namespace
+
+// A jump is a gap in the curve: every piece drawn lies on one step, and each step is drawn
+// across its whole width.
+TEST(KTTypedFormsPicture, JumpsAreGapsBetweenTheSteps)
+{
+    const struct
+    {
+        const char* text;
+        double (*f)(double);
+        const char* picture;
+    } curves[] = {
+        {"y=gint(x)", [](double x) { return std::floor(x); }, "jumps-gint.png"},
+        {"y=x/abs(x)+gint(x/3)", [](double x) { return (x > 0 ? 1.0 : -1.0) + std::floor(x / 3); }, nullptr},
+    };
+    for (const auto& curve : curves) {
+        Picture picture({{curve.text, kRed}});
+        if (curve.picture)
+            picture.Save(curve.picture);
+        const double pixel = 20.0 / 1200;
+        for (const KTDCRecord& r : picture.Records()) {
+            if (r.kind != KTDCRecordKind::Polyline || r.pen.GetColor() != kRed)
+                continue;
+            const KTPoint first = picture.Graph(r.points.front());
+            for (const CPoint& p : r.points) {
+                const KTPoint g = picture.Graph(p);
+                EXPECT_NEAR(g.m_y, first.m_y, 2 * pixel) << curve.text << " at x " << g.m_x;
+            }
+        }
+        for (double x = -9.75; x < 9.9; x += 0.5)
+            EXPECT_TRUE(picture.InkNear(x, curve.f(x), kRed)) << curve.text << " at x " << x;
+    }
+}

@@ -46,7 +46,8 @@ const MessageRow kRows[] = {
     {kFourierSum, ""},
     {kTooLong.c_str(), "Equation too long (more than 255 characters)"},
     {"y=2x+", "Can not interpret equation"},
-    {"y=foo(x)", "Can not interpret equation"},
+    {"y=foo(x)", "Unknown function \"foo\""},
+    {"y=arccos(x)", "Unknown function \"arccos\""},
     {"y=x; [3, 1]", "Not a valid domain"},
     {"y=x; x>1; x<2", "Too many domains"},
     {"y=+-x+-1", "More than one +- in equation"},
@@ -120,7 +121,7 @@ TEST(KTInterpretMessage, QuickEntrySaysWhyTheCaretsLineCannotBeDrawn)
     SavePicture(dialog, "quick-entry-message.png");
     // The message follows the caret from line to line.
     edit->setPlainText(QStringLiteral("y=x^2\ny=foo(x)\ny=x; [3, 1]"));
-    const char* expected[] = {"", "Can not interpret equation", "Not a valid domain"};
+    const char* expected[] = {"", "Unknown function \"foo\"", "Not a valid domain"};
     for (int line = 0; line < 3; ++line) {
         QTextCursor cursor = edit->textCursor();
         cursor.setPosition(edit->document()->findBlockByNumber(line).position());

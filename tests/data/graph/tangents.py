@@ -2,7 +2,9 @@
 """Tangents of the functions in tangents.tsv, computed at 40 digits with mpmath.
 
 Each row of the table is: the text as typed, the angle system (0 degrees, 1 radians, 2 grads),
-the x typed for the tangent, and what the text means, written as in ../engine/typed-values.tsv.
+the x typed for the tangent, and what the text means, written as in ../engine/typed-values.tsv,
+followed, for a text with a domain, by " on " and the domain as an interval ("(0,1]": a round
+bracket leaves its end out, a square one takes it in).
 This script reads the meaning alone and fills in what a tangent there shows: the slope and the
 intercept, the slope and the line as the labels write them (6 decimals, trailing zeros removed),
 or where the slope is no number (a corner, a vertical tangent, a jump, no value) or a number
@@ -43,9 +45,19 @@ def shown(v):
     return "0" if text == "-0" else text
 
 
+def inside(domain, t):
+    """t, where it lies in the interval the text gives (no text: everywhere); else no value."""
+    if domain:
+        lo, hi = (mpf(end) for end in domain[1:-1].split(","))
+        if not ((lo <= t if domain[0] == "[" else lo < t) and (t <= hi if domain[-1] == "]" else t < hi)):
+            raise typed.NoValue("outside the domain")
+    return t
+
+
 def tangent(meaning, angle_system, x):
     """('slope', f', intercept) or (kind,) with kind corner, vertical, jump or none."""
-    f = lambda t: typed.value(meaning, angle_system, t)
+    meaning, _, domain = meaning.partition(" on ")
+    f = lambda t: typed.value(meaning, angle_system, inside(domain, t))
     failures = (typed.NoValue, ZeroDivisionError, ValueError)
     try:
         y = f(x)
@@ -77,7 +89,7 @@ def columns(meaning, angle_system, xtext):
     if found[0] == "slope":
         _, slope, intercept = found
         # The graph draws with no number of 1e12 or more: such a tangent is none, and says why.
-        y = typed.value(meaning, angle_system, x)
+        y = typed.value(meaning.partition(" on ")[0], angle_system, x)
         for kind, v in (("large value", y), ("large slope", slope), ("large intercept", intercept)):
             if abs(v) >= LARGE:
                 found = (kind,)
