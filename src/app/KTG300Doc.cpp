@@ -22,6 +22,7 @@
 #include <QSvgGenerator>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <utility>
@@ -479,12 +480,18 @@ void KTG300Doc::CopyToClipboard()
         KTDC dc(&generator);
         prepare(dc);
     }
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    // The picture has the pixels the screen shows: the screen's device pixels for each of the
+    // drawing's, at the same size on paper.
+    const double ratio = app ? std::max(1.0, app->m_lastGraphRatio) : 1.0;
+    QImage image(static_cast<int>(std::ceil(pixels.width() * ratio)),
+                 static_cast<int>(std::ceil(pixels.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
     if (!image.isNull()) {
-        image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254 + 0.5));
-        image.setDotsPerMeterY(static_cast<int>(dpi / 0.0254 + 0.5));
+        image.setDevicePixelRatio(ratio);
+        image.setDotsPerMeterX(static_cast<int>(dpi * ratio / 0.0254 + 0.5));
+        image.setDotsPerMeterY(static_cast<int>(dpi * ratio / 0.0254 + 0.5));
         image.fill(Qt::white);
         KTDC dc(&image);
+        dc.SetResolution(dpi, dpi);
         prepare(dc);
     }
     if (svg.isEmpty() || image.isNull()) {
