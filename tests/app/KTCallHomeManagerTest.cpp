@@ -737,38 +737,6 @@ TEST(KTFirstRunDlg, SignUpCaptionsShowWholeBesideTheirPictures)
     ExpectCaptionsWholeBesidePictures(dialog);
 }
 
-// The welcome page's and the update notice's coloured lines keep their red and blue and read
-// on their bands under the light scheme and under a dark palette and a dark style sheet.
-TEST(KTFirstRunDlg, ColouredLinesReadUnderEveryScheme)
-{
-    for (kttest::Scheme scheme :
-         {kttest::Scheme::Light, kttest::Scheme::DarkPalette, kttest::Scheme::DarkStyleSheet}) {
-        const kttest::SchemeScope scope(scheme);
-        KTFirstRunDlg welcome("KT Graph");
-        welcome.OnInitDialog();
-        KTUpdateAvailableDlg notice(KTUpdateAvailableDlg::MajorTemplate, "KT Graph", 3, 210, "", "", 3, 209);
-        notice.OnInitDialog();
-        for (QDialog* dialog : {static_cast<QDialog*>(&welcome), static_cast<QDialog*>(&notice)}) {
-            SCOPED_TRACE(dialog->windowTitle().toStdString() + " " + kttest::SchemeName(scheme));
-            dialog->show();
-            QApplication::processEvents();
-            const QImage shown = dialog->grab().toImage();
-            shown.save(kttest::PictureFolder("pictures") +
-                       QStringLiteral("/scheme-%1-%2.png")
-                           .arg(QString::fromLatin1(kttest::SchemeName(scheme)), dialog->objectName()));
-            for (const KTLinkStatic* label : dialog->findChildren<KTLinkStatic*>()) {
-                const QRect area(label->mapTo(dialog, QPoint()), label->size());
-                const double contrast = kttest::InkContrast(shown, area);
-                EXPECT_GE(contrast, KTTextContrast) << label->text().toStdString();
-                RecordProperty(dialog->objectName().toStdString() + "/" + label->text().toStdString() + "/" +
-                                   kttest::SchemeName(scheme),
-                               QString::number(contrast, 'f', 2).toStdString());
-            }
-            dialog->hide();
-        }
-    }
-}
-
 namespace {
 
 constexpr char kChildScreen[] = "KT_START_DIALOGS_SCREEN_CHILD";
@@ -776,7 +744,7 @@ constexpr char kChildScreen[] = "KT_START_DIALOGS_SCREEN_CHILD";
 } // namespace
 
 // The check below runs in a child run of this program on a small screen of pixel ratio 2.
-TEST(KTFirstRunDlg, StartDialogsShowEveryLineOnASmallScreenOfPixelRatioTwo)
+TEST(KTFirstRunDlg, StartDialogsReadWholeOnASmallScreenOfPixelRatioTwo)
 {
     QString output;
     EXPECT_TRUE(kttest::RunChildOnScreen("KTFirstRunDlgChild.*", QSize(800, 480), 2, kChildScreen,
@@ -784,32 +752,45 @@ TEST(KTFirstRunDlg, StartDialogsShowEveryLineOnASmallScreenOfPixelRatioTwo)
         << output.toStdString();
 }
 
-// On 800 x 480 points a new window is made at most 320 high, less than the welcome page's
-// lines need: each dialog grows to show every wrapped line whole.
-TEST(KTFirstRunDlgChild, WrappedLinesAreShownWhole)
+// On 800 x 480 points a new window is made at most 320 high, less than the welcome page's lines
+// need: under each colour scheme each start dialog grows to show every wrapped line whole, and
+// its coloured lines keep their red and blue and read on their bands.
+TEST(KTFirstRunDlgChild, StartDialogsShowEveryLineReadably)
 {
     if (qgetenv(kChildScreen).isEmpty())
-        GTEST_SKIP() << "runs in the child started by StartDialogsShowEveryLineOnASmallScreenOfPixelRatioTwo";
-    KTFirstRunDlg welcome("KT Graph");
-    welcome.OnInitDialog();
-    KTUpdateAvailableDlg notice(KTUpdateAvailableDlg::MajorTemplate, "KT Graph", 3, 210, "", "", 3, 209);
-    notice.OnInitDialog();
-    for (QDialog* dialog : {static_cast<QDialog*>(&welcome), static_cast<QDialog*>(&notice)}) {
-        SCOPED_TRACE(dialog->objectName().toStdString());
-        dialog->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-        QApplication::processEvents();
-        dialog->grab().save(kttest::PictureFolder("pictures") + QStringLiteral("/small-screen-2x-") +
-                            dialog->objectName() + QStringLiteral(".png"));
-        for (const QLabel* label : dialog->findChildren<QLabel*>())
-            if (label->isVisible() && label->wordWrap()) {
-                EXPECT_GE(label->height(), label->heightForWidth(label->width()))
-                    << label->text().toStdString();
+        GTEST_SKIP() << "runs in the child started by StartDialogsReadWholeOnASmallScreenOfPixelRatioTwo";
+    for (std::size_t s = 0; s < std::size(kttest::kSchemes); ++s) {
+        const kttest::SchemeScope scope(kttest::kSchemes[s]);
+        KTFirstRunDlg welcome("KT Graph");
+        welcome.OnInitDialog();
+        KTUpdateAvailableDlg notice(KTUpdateAvailableDlg::MajorTemplate, "KT Graph", 3, 210, "", "", 3, 209);
+        notice.OnInitDialog();
+        for (QDialog* dialog : {static_cast<QDialog*>(&welcome), static_cast<QDialog*>(&notice)}) {
+            const std::string where = dialog->objectName().toStdString() + "/" + kttest::kSchemeNames[s];
+            SCOPED_TRACE(where);
+            dialog->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            QApplication::processEvents();
+            const QImage shown = dialog->grab().toImage();
+            shown.save(
+                kttest::PictureFolder("pictures") +
+                QStringLiteral("/start-2x-%1-%2.png").arg(dialog->objectName(), kttest::kSchemeNames[s]));
+            const int ratio = static_cast<int>(shown.devicePixelRatio());
+            for (const KTLinkStatic* label : dialog->findChildren<KTLinkStatic*>()) {
+                const double contrast = kttest::InkContrast(
+                    shown, QRect(label->mapTo(dialog, QPoint()) * ratio, label->size() * ratio));
+                EXPECT_GE(contrast, KTTextContrast) << label->text().toStdString();
+                RecordProperty(where + "/" + label->text().toStdString(),
+                               QString::number(contrast, 'f', 2).toStdString());
             }
-        dialog->hide();
+            for (const QLabel* label : dialog->findChildren<QLabel*>())
+                if (label->isVisible() && label->wordWrap()) {
+                    EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                        << label->text().toStdString();
+                }
+        }
+        ExpectCaptionsWholeBesidePictures(welcome);
     }
-    welcome.show();
-    ExpectCaptionsWholeBesidePictures(welcome);
 }
 
 namespace {

@@ -20,9 +20,9 @@
 #include "engine/KTFunction3.h"
 #include "foundation/KTLogPen.h"
 #include "graph/KTGraph3.h"
+#include "support/KTTestSupport.h"
 #include "ui/KTDialogTestSupport.h"
 
-#include <QDir>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -255,56 +255,35 @@ TEST(KTDialogInk, TangentLinePreviewDrawsTheRadicalBar)
 
 namespace {
 
-/// A custom-drawn piece of a dialog: its widget, where its ink lies in it, and the least
-/// contrast that ink must have with its ground.
+/// A custom-drawn piece of a shown dialog: its widget, the part of it its ink is in, and the
+/// least contrast that ink must have with its ground.
 struct Piece
 {
     const char* name;
     QWidget* widget;
     double least;
-    QRect (*area)(const QWidget&);
+    QRect area;
 };
 
-QRect Whole(const QWidget& widget)
+Piece Whole(const char* name, QWidget* widget, double least)
 {
-    return widget.rect();
+    return {name, widget, least, widget->rect()};
 }
 
 /// A closed picker's entry: a band across the middle of the left half of its field.
-QRect PickerField(const QWidget& widget)
+Piece PickerLine(const char* name, QWidget* picker)
 {
-    return QRect(8, widget.height() / 2 - 4, widget.width() / 2 - 8, 9);
+    return {name, picker, KTLineContrast, QRect(8, picker->height() / 2 - 4, picker->width() / 2 - 8, 9)};
 }
 
-/// The colour button's drop arrow, a small triangle left of the button's right edge.
-QRect ColourArrow(const QWidget& widget)
+/// The colour button's drop arrow left of its right edge, and its swatch's left edge.
+void AddColourButton(std::vector<Piece>& pieces, QWidget* button)
 {
-    return QRect(widget.width() - 14, widget.height() / 2 - 5, 11, 11);
+    const int middle = button->height() / 2;
+    pieces.push_back(
+        {"colour arrow", button, KTLineContrast, QRect(button->width() - 14, middle - 5, 11, 11)});
+    pieces.push_back({"swatch edge", button, KTLineContrast, QRect(2, middle - 2, 3, 5)});
 }
-
-/// The colour button's swatch's left edge, with the face beside it.
-QRect SwatchEdge(const QWidget& widget)
-{
-    return QRect(2, widget.height() / 2 - 2, 3, 5);
-}
-
-/// The font list's TrueType mark.
-QRect FontMark(const QWidget& widget)
-{
-    return QRect(6, 4, KTFontCombo::GlyphWidth, widget.height() - 8);
-}
-
-void AddColourButton(std::vector<Piece>& pieces, CColorButton* button)
-{
-    pieces.push_back({"colour arrow", button, KTLineContrast, ColourArrow});
-    pieces.push_back({"swatch edge", button, KTLineContrast, SwatchEdge});
-}
-
-struct SchemeCase
-{
-    const char* name;
-    std::function<std::unique_ptr<QWidget>(std::vector<Piece>&)> open;
-};
 
 } // namespace
 
@@ -315,17 +294,19 @@ TEST(KTDialogInk, CustomDrawnPiecesStandOutUnderEveryScheme)
 {
     KTGraph3 graph;
     kttest::Interpret(graph, {{0, "y=sqrt(x+4)"}, {1, "y=x/2"}});
-    const SchemeCase cases[] = {
+    KTOptionIntegral integralDefaults;
+    using Open = std::function<std::unique_ptr<QWidget>(std::vector<Piece>&)>;
+    // Each opens its dialog, shows it (so that it is laid out) and names its pieces.
+    const std::pair<const char*, Open> cases[] = {
         {"quick-entry",
          [](std::vector<Piece>& pieces) {
              auto dialog = std::make_unique<KTQuickEntry>(nullptr, nullptr);
              dialog->m_data.Function(0).Data().m_equationText = "y=2x+";
-             dialog->show();
-             QApplication::processEvents();
+             GrabWindow(dialog.get());
              dialog->OnTimer();
-             pieces = {{"preview", dialog->PreviewFrame(), KTTextContrast, Whole},
-                       {"message", dialog->MessageLabel(), KTTextContrast, Whole},
-                       {"axes", dialog->ThumbnailFrame(), KTLineContrast, Whole}};
+             pieces = {Whole("preview", dialog->PreviewFrame(), KTTextContrast),
+                       Whole("message", dialog->MessageLabel(), KTTextContrast),
+                       Whole("axes", dialog->ThumbnailFrame(), KTLineContrast)};
              return std::unique_ptr<QWidget>(std::move(dialog));
          }},
         {"function-properties",
@@ -334,33 +315,34 @@ TEST(KTDialogInk, CustomDrawnPiecesStandOutUnderEveryScheme)
              auto* properties = static_cast<KTFunctionDlg*>(dialog.get());
              properties->DomainEdit()->setText(QStringLiteral("[3, 1]"));
              properties->StylePicker()->SelectItemData(KTLineStyleSolid);
-             pieces = {{"equation", properties->EquationPreview(), KTTextContrast, Whole},
-                       {"domain", properties->DomainPreview(), KTTextContrast, Whole},
-                       {"message", properties->MessageLabel(), KTTextContrast, Whole},
-                       {"line style", properties->StylePicker(), KTLineContrast, PickerField}};
+             GrabWindow(dialog.get());
+             pieces = {Whole("equation", properties->EquationPreview(), KTTextContrast),
+                       Whole("domain", properties->DomainPreview(), KTTextContrast),
+                       Whole("message", properties->MessageLabel(), KTTextContrast),
+                       PickerLine("line style", properties->StylePicker())};
              AddColourButton(pieces, properties->ColorButton());
              return dialog;
          }},
         {"integral",
-         [&graph](std::vector<Piece>& pieces) {
+         [&](std::vector<Piece>& pieces) {
              auto dialog = std::make_unique<KTIntegralDlg>();
              dialog->m_graph = &graph;
-             KTOptionIntegral defaults;
-             dialog->m_defaults = &defaults;
+             dialog->m_defaults = &integralDefaults;
              dialog->OnInitDialog();
-             dialog->m_defaults = nullptr;
-             pieces = {{"preview", dialog->PreviewFrame(), KTTextContrast, Whole}};
+             GrabWindow(dialog.get());
+             pieces = {Whole("preview", dialog->PreviewFrame(), KTTextContrast)};
              AddColourButton(pieces, dialog->ShadeButton());
              return std::unique_ptr<QWidget>(std::move(dialog));
          }},
         {"tangent",
-         [&graph](std::vector<Piece>& pieces) {
+         [&](std::vector<Piece>& pieces) {
              auto dialog = std::make_unique<KTDerivativeDlg>();
              dialog->m_graph = &graph;
              dialog->m_style = KTLineStyleDash;
              dialog->OnInitDialog();
-             pieces = {{"preview", dialog->PreviewFrame(), KTTextContrast, Whole},
-                       {"line style", dialog->StylePicker(), KTLineContrast, PickerField}};
+             GrabWindow(dialog.get());
+             pieces = {Whole("preview", dialog->PreviewFrame(), KTTextContrast),
+                       PickerLine("line style", dialog->StylePicker())};
              AddColourButton(pieces, dialog->ColourButton());
              return std::unique_ptr<QWidget>(std::move(dialog));
          }},
@@ -370,12 +352,14 @@ TEST(KTDialogInk, CustomDrawnPiecesStandOutUnderEveryScheme)
              dialog->m_fields.m_expanded = 1;
              dialog->m_fields.m_faceName = CString::FromQString(QApplication::font().family());
              dialog->OnInitDialog();
-             pieces = {{"anchor style", dialog->AnchorStylePicker(), KTLineContrast, PickerField},
-                       {"border style", dialog->BorderStylePicker(), KTLineContrast, PickerField},
-                       {"font name", dialog->FontCombo(), KTTextContrast, Whole}};
-             if (dialog->FontCombo()->itemData(dialog->FontCombo()->currentIndex()).toInt() &
-                 TRUETYPE_FONTTYPE)
-                 pieces.push_back({"font mark", dialog->FontCombo(), KTTextContrast, FontMark});
+             GrabWindow(dialog.get());
+             KTFontCombo* fonts = dialog->FontCombo();
+             pieces = {PickerLine("anchor style", dialog->AnchorStylePicker()),
+                       PickerLine("border style", dialog->BorderStylePicker()),
+                       Whole("font name", fonts, KTTextContrast)};
+             if (fonts->itemData(fonts->currentIndex()).toInt() & TRUETYPE_FONTTYPE)
+                 pieces.push_back({"font mark", fonts, KTTextContrast,
+                                   QRect(6, 4, KTFontCombo::GlyphWidth, fonts->height() - 8)});
              AddColourButton(pieces, dialog->BorderColourButton());
              return std::unique_ptr<QWidget>(std::move(dialog));
          }},
@@ -388,8 +372,9 @@ TEST(KTDialogInk, CustomDrawnPiecesStandOutUnderEveryScheme)
              if (!dialog->XStylePicker()->isVisibleTo(dialog.get()))
                  dialog->OnMoreLess();
              KTAxesDlg::SetRememberedExpanded(expanded);
-             pieces = {{"break", dialog->BreakTypePicker(), KTLineContrast, PickerField},
-                       {"x style", dialog->XStylePicker(), KTLineContrast, PickerField}};
+             GrabWindow(dialog.get());
+             pieces = {PickerLine("break", dialog->BreakTypePicker()),
+                       PickerLine("x style", dialog->XStylePicker())};
              return std::unique_ptr<QWidget>(std::move(dialog));
          }},
         {"grid-points",
@@ -399,30 +384,30 @@ TEST(KTDialogInk, CustomDrawnPiecesStandOutUnderEveryScheme)
              dialog->OnInitDialog();
              dialog->PointsRadio()->click();
              dialog->MajorPointPicker()->SelectItemData(3);
-             pieces = {{"major points", dialog->MajorPointPicker(), KTLineContrast, Whole}};
+             GrabWindow(dialog.get());
+             QWidget* picker = dialog->MajorPointPicker();
+             // The marker, halfway along the entry's field.
+             pieces = {{"major points", picker, KTLineContrast,
+                        QRect(picker->width() / 2 - 25, picker->height() / 2 - 6, 30, 13)}};
              return std::unique_ptr<QWidget>(std::move(dialog));
          }},
     };
-    QDir().mkpath(QStringLiteral(KT_UI_PICTURE_DIR));
-    for (kttest::Scheme scheme :
-         {kttest::Scheme::Light, kttest::Scheme::DarkPalette, kttest::Scheme::DarkStyleSheet}) {
-        const kttest::SchemeScope scope(scheme);
-        for (const SchemeCase& row : cases) {
-            SCOPED_TRACE(std::string(row.name) + " " + kttest::SchemeName(scheme));
+    for (std::size_t s = 0; s < std::size(kttest::kSchemes); ++s) {
+        const kttest::SchemeScope scope(kttest::kSchemes[s]);
+        for (const auto& [name, open] : cases) {
+            const std::string where = std::string(name) + "/" + kttest::kSchemeNames[s];
+            SCOPED_TRACE(where);
             std::vector<Piece> pieces;
-            std::unique_ptr<QWidget> dialog = row.open(pieces);
+            std::unique_ptr<QWidget> dialog = open(pieces);
             const QImage image = GrabWindow(dialog.get());
-            image.save(
-                QStringLiteral(KT_UI_PICTURE_DIR "/scheme-%1-%2.png")
-                    .arg(QString::fromLatin1(kttest::SchemeName(scheme)), QString::fromLatin1(row.name)));
+            image.save(kttest::PictureFolder("pictures") +
+                       QStringLiteral("/scheme-%1-%2.png").arg(kttest::kSchemeNames[s], name));
             for (const Piece& piece : pieces) {
-                const QRect area =
-                    piece.area(*piece.widget).translated(piece.widget->mapTo(dialog.get(), QPoint()));
-                const double contrast = kttest::InkContrast(image, area);
+                const double contrast = kttest::InkContrast(
+                    image, piece.area.translated(piece.widget->mapTo(dialog.get(), QPoint())));
                 EXPECT_GE(contrast, piece.least) << piece.name;
                 // The figures, for the test report.
-                RecordProperty(std::string(row.name) + "/" + piece.name + "/" + kttest::SchemeName(scheme),
-                               QString::number(contrast, 'f', 2).toStdString());
+                RecordProperty(where + "/" + piece.name, QString::number(contrast, 'f', 2).toStdString());
             }
         }
     }

@@ -110,31 +110,11 @@ inline QStringList Items(const QComboBox* list)
     return items;
 }
 
-/// The colour schemes the dialogs are looked at under: the platform's own light one, a dark
-/// palette (as a dark desktop theme gives) and a style sheet of dark grounds and light text.
+/// The colour schemes the dialogs are looked at under: the platform's own light one, the dark
+/// palette Qt derives from a dark grey, and a style sheet of dark grounds and light text.
 enum class Scheme { Light, DarkPalette, DarkStyleSheet };
-
-inline const char* SchemeName(Scheme scheme)
-{
-    return scheme == Scheme::Light ? "light" : scheme == Scheme::DarkPalette ? "dark-palette" : "dark-sheet";
-}
-
-inline QPalette DarkPalette()
-{
-    QPalette palette(QColor(53, 53, 53), QColor(53, 53, 53));
-    const std::pair<QPalette::ColorRole, QColor> colours[] = {
-        {QPalette::WindowText, QColor(238, 238, 238)},      {QPalette::Base, QColor(35, 35, 35)},
-        {QPalette::AlternateBase, QColor(45, 45, 45)},      {QPalette::Text, QColor(238, 238, 238)},
-        {QPalette::ButtonText, QColor(238, 238, 238)},      {QPalette::Highlight, QColor(42, 130, 218)},
-        {QPalette::HighlightedText, QColor(255, 255, 255)}, {QPalette::ToolTipBase, QColor(53, 53, 53)},
-        {QPalette::ToolTipText, QColor(238, 238, 238)},     {QPalette::Link, QColor(90, 160, 240)},
-    };
-    for (const auto& [role, colour] : colours)
-        palette.setColor(role, colour);
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
-    return palette;
-}
+constexpr Scheme kSchemes[] = {Scheme::Light, Scheme::DarkPalette, Scheme::DarkStyleSheet};
+constexpr const char* kSchemeNames[] = {"light", "dark-palette", "dark-sheet"};
 
 /// Puts the scheme on the application while it lives; the light one comes back afterwards.
 class SchemeScope
@@ -143,13 +123,11 @@ public:
     explicit SchemeScope(Scheme scheme) : m_palette(QApplication::palette())
     {
         if (scheme == Scheme::DarkPalette)
-            QApplication::setPalette(DarkPalette());
+            QApplication::setPalette(QPalette(QColor(53, 53, 53)));
         if (scheme == Scheme::DarkStyleSheet)
-            qApp->setStyleSheet(QStringLiteral(
-                "QWidget { background-color: #2b2b2b; color: #e6e6e6; }"
-                "QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QAbstractItemView { background-color: "
-                "#1c1c1c; }"
-                "QPushButton { background-color: #3a3a3a; border: 1px solid #5c5c5c; padding: 3px 10px; }"));
+            qApp->setStyleSheet(
+                "QWidget { background-color: #2b2b2b; color: #e6e6e6; } QLineEdit, QPlainTextEdit, "
+                "QComboBox, QAbstractItemView { background-color: #1c1c1c; }");
     }
     ~SchemeScope()
     {
