@@ -746,10 +746,8 @@ constexpr char kChildScreen[] = "KT_START_DIALOGS_SCREEN_CHILD";
 // The check below runs in a child run of this program on a small screen of pixel ratio 2.
 TEST(KTFirstRunDlg, StartDialogsReadWholeOnASmallScreenOfPixelRatioTwo)
 {
-    QString output;
     EXPECT_TRUE(kttest::RunChildOnScreen("KTFirstRunDlgChild.*", QSize(800, 480), 2, kChildScreen,
-                                         QStringLiteral("1"), output))
-        << output.toStdString();
+                                         QStringLiteral("1")));
 }
 
 // On 800 x 480 points a new window is made at most 320 high, less than the welcome page's lines

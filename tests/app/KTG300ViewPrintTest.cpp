@@ -293,10 +293,8 @@ TEST(KTG300ViewPrint, HatchingKeepsItsPhysicalPitchOnThePage)
 // The check below runs in a child run of this program on a screen of pixel ratio 2.
 TEST(KTG300ViewPrint, TheClipboardPictureIsAsSharpAsAScreenOfPixelRatioTwo)
 {
-    QString output;
     EXPECT_TRUE(kttest::RunChildOnScreen("KTG300ViewPrintChild.*", QSize(1280, 1024), 2, kChildRatio,
-                                         QStringLiteral("2"), output))
-        << output.toStdString();
+                                         QStringLiteral("2")));
 }
 
 // Copied from a view on a screen of two device pixels a point, the clipboard's picture is what

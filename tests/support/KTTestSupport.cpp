@@ -120,14 +120,14 @@ QString PictureFolder(const char* name)
     return folder;
 }
 
-bool RunChildOnScreen(const char* filter, QSize size, double ratio, const char* variable,
-                      const QString& value, QString& output)
+::testing::AssertionResult RunChildOnScreen(const char* filter, QSize size, double ratio,
+                                            const char* variable, const QString& value)
 {
     const TempDir folder;
     const QString config = QString::fromStdString((folder.Path() / "screen.json").string());
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return ::testing::AssertionFailure() << "cannot write " << config.toStdString();
     file.write(
         QStringLiteral("{\"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": "
                        "%2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": %3}]}")
@@ -145,10 +145,11 @@ bool RunChildOnScreen(const char* filter, QSize size, double ratio, const char* 
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=") + QString::fromLatin1(filter)});
     const bool finished = child.waitForFinished(60000);
-    output = QString::fromLocal8Bit(child.readAll());
-    return finished && child.exitCode() == 0 && output.contains(QStringLiteral("[  PASSED  ]")) &&
-           !output.contains(QStringLiteral("[  SKIPPED ]")) &&
-           !output.contains(QStringLiteral("[  FAILED  ]"));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (finished && child.exitCode() == 0 && output.contains(QStringLiteral("[  PASSED  ]")) &&
+        !output.contains(QStringLiteral("[  SKIPPED ]")) && !output.contains(QStringLiteral("[  FAILED  ]")))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << output.toStdString();
 }
 
 QImage WhiteImage(int width, int height, int dotsPerMetre)

@@ -8,6 +8,8 @@
 #include <QtGlobal>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -106,11 +108,10 @@ int CountPixelsOfColour(const QImage& image, QRgb colour);
 
 /// Runs the tests of this program that `filter` names (a "...Child" suite, which ctest leaves
 /// out) in a child run on an offscreen screen of the size (in points, as windows are laid out)
-/// and pixel ratio, with the environment
-/// variable set to `value` so that the child knows it is one. True when they ran and passed;
-/// `output` gets what the child printed.
-bool RunChildOnScreen(const char* filter, QSize size, double ratio, const char* variable,
-                      const QString& value, QString& output);
+/// and pixel ratio, with the environment variable set to `value` so that the child knows it is
+/// one. A success when they ran and passed; a failure shows what the child printed.
+::testing::AssertionResult RunChildOnScreen(const char* filter, QSize size, double ratio,
+                                            const char* variable, const QString& value);
 
 /// Distance from (px, py) to the segment from (ax, ay) to (bx, by).
 inline double DistanceToSegment(double px, double py, double ax, double ay, double bx, double by)

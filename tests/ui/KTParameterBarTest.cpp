@@ -299,10 +299,8 @@ constexpr char kChildRatio[] = "KT_PANEL_RATIO_CHILD";
 // The check below runs in a child run of this program on a screen of pixel ratio 2.
 TEST(KTParameterBarScreen, ButtonsAreSharpOnAScreenOfPixelRatioTwo)
 {
-    QString output;
     EXPECT_TRUE(kttest::RunChildOnScreen("KTParameterBarChild.*", QSize(1024, 768), 2, kChildRatio,
-                                         QStringLiteral("2"), output))
-        << output.toStdString();
+                                         QStringLiteral("2")));
 }
 
 // Each button shows its picture pixel for pixel: drawn for the screen's two pixels a point,

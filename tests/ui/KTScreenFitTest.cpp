@@ -58,11 +58,8 @@ TEST(KTScreenFit, AxesPropertiesExpandedStaysOnEveryScreen)
     const QSize sizes[] = {{800, 600}, {1024, 768}, {1366, 768}};
     for (const QSize size : sizes) {
         SCOPED_TRACE(size.width());
-        QString output;
         EXPECT_TRUE(kttest::RunChildOnScreen("KTScreenFitChild.*", size, 1, kChildScreen,
-                                             QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
-                                             output))
-            << output.toStdString();
+                                             QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
     }
 }
 
