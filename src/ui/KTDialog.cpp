@@ -106,7 +106,7 @@ KTEOptions PreviewOptions(int fontSize, const QColor& ink)
     KTEOptions options(KTEPresetGraphing);
     KTLogFont font = options.m_font.GetValue();
     font.m_size = fontSize;
-    font.m_color = RGB(ink.red(), ink.green(), ink.blue());
+    font.m_color = KTColorRef(ink);
     options.m_font.SetValue(font);
     return options;
 }

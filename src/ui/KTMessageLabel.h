@@ -14,10 +14,11 @@ public:
 
     explicit KTMessageLabel(QWidget* parent = nullptr);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
     /// The colour the message is written in: its red made readable on the label's ground
     /// (KTReadableInk, 4.5:1).
     QColor Ink() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };

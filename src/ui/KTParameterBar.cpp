@@ -17,8 +17,8 @@
 #include <QPixmapCache>
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 
 namespace {
 
