@@ -89,11 +89,11 @@ void KTKeepOnScreen(QWidget& window)
         window.move(fitted.topLeft());
 }
 
-void KTPaintTypesetPreview(QPainter& painter, const CString& text)
+void KTPaintTypesetPreview(QPainter& painter, const CString& text, bool typed)
 {
     if (text.IsEmpty())
         return;
-    const KTEOptions options(KTEPresetGraphing);
+    const KTEOptions options = typed ? KTEOptions::ForTypedEquation() : KTEOptions(KTEPresetGraphing);
     KTDC dc(&painter);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextAlign(TA_LEFT | TA_TOP);

@@ -16,8 +16,9 @@
 class CString;
 
 /// Typesets `text` with the graphing preset at the top left of `painter`'s device, in hundredths
-/// of a millimetre; an empty text draws nothing.
-void KTPaintTypesetPreview(QPainter& painter, const CString& text);
+/// of a millimetre, as a typed equation is read (KTEOptions::ForTypedEquation) when `typed`;
+/// an empty text draws nothing.
+void KTPaintTypesetPreview(QPainter& painter, const CString& text, bool typed = false);
 
 /// Where a window whose frame is `frame` goes so that it lies within `available`: moved up (or
 /// left) by what runs off the bottom (right), then down (right) to the area's top (left) edge,

@@ -728,7 +728,7 @@ bool KTQuickEntry::eventFilter(QObject* watched, QEvent* event)
 
 void KTQuickEntry::PaintPreview(QPainter& painter)
 {
-    KTEOptions options(KTEPresetGraphing);
+    KTEOptions options = KTEOptions::ForTypedEquation();
     KTLogFont font = options.m_font.GetValue();
     font.m_size = PreviewFontSize;
     options.m_font.SetValue(font);
