@@ -2,7 +2,7 @@
 // a zoom, a change of window size): the adaptive rule piece by piece between the breaks that the
 // break search finds, and the sampled sums and polygon. School integrals, step functions of many
 // steps, and functions whose bounds never show them continuous, where the break search must give
-// up early. Each time is the best of several runs.
+// up early; improper integrals. Each time is the best of several runs.
 
 #include "KTBenchClock.h"
 #include "KTReferenceGraphs.h"
@@ -46,6 +46,11 @@ constexpr Row kRows[] = {
     {"y=gint(e^(e^x))", "0", "5"},
     {"y=gint(1000000sin(x))", "0", "10"},
     {"y=gint(1/x)", "0.000001", "1"},
+    // Improper integrals whose tails lie below the doubles, or oscillate ever faster.
+    {"y=x^-0.999", "0", "1"},
+    {"y=1/(x ln(x)^2)", "0", "0.5"},
+    {"y=sin(1/x)", "0", "1"},
+    {"y=sin(1/x)/x", "0", "1"},
 };
 constexpr int kRowCount = static_cast<int>(std::size(kRows));
 

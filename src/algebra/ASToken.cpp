@@ -5,8 +5,10 @@
 
 namespace {
 
-const char* PrintedForm(ASTokenKind kind)
+std::string_view PrintedForm(ASTokenKind kind)
 {
+    if (const ASFunctionKind* function = ASFunctionKindOf(kind))
+        return function->printed;
     switch (kind) {
     case ASKind::X: return "x";
     case ASKind::Y: return "y";
@@ -22,31 +24,12 @@ const char* PrintedForm(ASTokenKind kind)
     case ASKind::Plus: return "+";
     case ASKind::Minus: return "-";
     case ASKind::Power: return "^";
-    case ASKind::Sin: return "sin";
-    case ASKind::Cos: return "cos";
-    case ASKind::Tan: return "tan";
-    case ASKind::ArcSin: return "sin-1";
-    case ASKind::ArcCos: return "cos-1";
-    case ASKind::ArcTan: return "tan-1";
-    case ASKind::Abs: return "abs";
-    case ASKind::Gint: return "gint";
     case ASKind::Open: return "(";
     case ASKind::Close: return ")";
-    case ASKind::Exp: return "exp";
-    case ASKind::Ln: return "ln";
-    case ASKind::Log: return "log";
-    case ASKind::Sqrt: return "sqrt";
-    case ASKind::Cosh: return "cosh";
-    case ASKind::Sinh: return "sinh";
-    case ASKind::Tanh: return "tanh";
-    case ASKind::Sec: return "sec";
-    case ASKind::Cosec: return "cosec";
-    case ASKind::Cot: return "cot";
     case ASKind::Equals: return "=";
     case ASKind::Pi: return "pi";
     case ASKind::E: return "e";
     case ASKind::F: return "f";
-    case ASKind::Normal: return "normal";
     case ASKind::Greater: return ">";
     case ASKind::GreaterEqual: return ">=";
     case ASKind::Less: return "<";
@@ -55,7 +38,6 @@ const char* PrintedForm(ASTokenKind kind)
     case ASKind::Deleted: return "&";
     case ASKind::OpenGuillemet: return "\xAB";
     case ASKind::CloseGuillemet: return "\xBB";
-    case ASKind::PlusMinus: return "\xB1";
     default: return "";
     }
 }
@@ -90,5 +72,5 @@ CString ASToken::ToString() const
     }
     if (m_kind == ASKind::Node)
         return m_node ? m_node->ToString() : CString();
-    return PrintedForm(m_kind);
+    return CString(PrintedForm(m_kind));
 }

@@ -5,26 +5,6 @@
 
 #include "foundation/KTIntStack.h"
 
-namespace {
-
-bool IsTrigonometric(int kind)
-{
-    switch (kind) {
-    case ASKind::Sin:
-    case ASKind::Cos:
-    case ASKind::Tan:
-    case ASKind::Cosh:
-    case ASKind::Sinh:
-    case ASKind::Tanh:
-    case ASKind::Sec:
-    case ASKind::Cosec:
-    case ASKind::Cot: return true;
-    default: return false;
-    }
-}
-
-} // namespace
-
 int KTFunction3::TokenCode(const CString& text)
 {
     const int kind = ASKindOfText(text.c_str(), ASEquationReader);
@@ -32,7 +12,7 @@ int KTFunction3::TokenCode(const CString& text)
         m_data.m_usesConstant = 1;
         BYTE* flags[] = {&m_data.m_usesA, &m_data.m_usesB, &m_data.m_usesC, &m_data.m_usesD, &m_data.m_usesM};
         *flags[kind - ASKind::A] = 1;
-    } else if (IsTrigonometric(kind)) {
+    } else if (ASIsTrigonometricKind(kind)) {
         m_data.m_usesTrig = 1;
     }
     return kind;

@@ -83,7 +83,7 @@ public:
     BYTE m_usesC = 0;
     BYTE m_usesD = 0;
     BYTE m_usesM = 0;
-    BYTE m_usesTrig = 0; ///< SIN, COS, TAN, COSH, SINH, TANH, SEC, COSEC or COT occurs
+    BYTE m_usesTrig = 0; ///< a function of ASIsTrigonometricKind occurs
     /// Kind of the relation sign (38 =, 43 >, 44 >=, 45 <, 46 <=); -1 none.
     std::int32_t m_relation = -1;
     KTFunctionDomain m_domain;

@@ -18,23 +18,6 @@ bool IsBinaryKind(int kind)
     return kind >= ASKind::Multiply && kind <= ASKind::Power;
 }
 
-/// Functions whose value depends on the angle unit: never computed in advance.
-bool DependsOnAngle(int kind)
-{
-    switch (kind) {
-    case ASKind::Sin:
-    case ASKind::Cos:
-    case ASKind::Tan:
-    case ASKind::ArcSin:
-    case ASKind::ArcCos:
-    case ASKind::ArcTan:
-    case ASKind::Sec:
-    case ASKind::Cosec:
-    case ASKind::Cot: return true;
-    default: return false;
-    }
-}
-
 double Checked(double r, bool& undefined)
 {
     if (!std::isfinite(r)) {
@@ -594,7 +577,7 @@ void KTEvaluationProgram::EmitBinary(int kind)
 void KTEvaluationProgram::EmitFunction(int kind)
 {
     const bool single = m_starts.back() == static_cast<int>(m_ops.size()) - 1;
-    if (single && m_ops.back().op == PushConst && !DependsOnAngle(kind)) {
+    if (single && m_ops.back().op == PushConst && !ASDependsOnAngleUnit(kind)) {
         bool undefined = false;
         const double r = KTEvaluationRules::Function(kind, m_ops.back().value, 1.0, undefined);
         if (!undefined && !KTEvaluationRules::IsSentinel(r)) {
@@ -602,7 +585,7 @@ void KTEvaluationProgram::EmitFunction(int kind)
             return;
         }
     }
-    if (DependsOnAngle(kind))
+    if (ASDependsOnAngleUnit(kind))
         m_usesAngle = true;
     switch (kind) {
     case ASKind::Sin: m_ops.push_back({Sin, kind, 0.0, 0.0}); break;
@@ -712,14 +695,13 @@ void KTEvaluationProgram::Finish(bool spans)
     m_plain = !m_usesConstants && !m_usesAngle;
     PlanBatch();
     FindPieces(spans);
-    // A range across a pole of tan, sec, cosec or cot may be left without its gap only where no
+    // A range across a pole (of tan, say) may be left without its gap only where no
     // reciprocal or power after the function could make it bounded again (1 / tan(x) across
     // x = pi / 2 is bounded with the gap, and not without).
     bool pole = false;
     m_gapsMatter = false;
     for (const Instruction& ins : m_ops) {
-        if (ins.op == Func && (ins.arg == ASKind::Tan || ins.arg == ASKind::Cot || ins.arg == ASKind::Sec ||
-                               ins.arg == ASKind::Cosec))
+        if (ins.op == Func && ASFunctionHas(ins.arg, ASHasPoles))
             pole = true;
         else if (pole && (ins.op == Div || ins.op == RDivC || ins.op == Pow ||
                           (ins.op == PowC && !(ins.value > 0.0))))

@@ -217,19 +217,6 @@ Wide Raise(const Wide& b, const Wide& p)
     return Big(sign, log, error);
 }
 
-bool ScalesAngle(int kind)
-{
-    switch (kind) {
-    case ASKind::Sin:
-    case ASKind::Cos:
-    case ASKind::Tan:
-    case ASKind::Sec:
-    case ASKind::Cosec:
-    case ASKind::Cot: return true;
-    default: return false;
-    }
-}
-
 /// A function of a double by the evaluator's rule; its error from the values at the ends of
 /// what the argument may be (a jump of gint, the turn of sin are seen there).
 Wide FunctionOfPlain(int kind, const Wide& v, double s)
@@ -238,8 +225,8 @@ Wide FunctionOfPlain(int kind, const Wide& v, double s)
     const double r = KTEvaluationRules::Function(kind, v.plain, s, undefined);
     if (undefined || r == KTNoSecondValue)
         return None();
-    const double reach =
-        Spread(v.plain, v.error) + (ScalesAngle(kind) && s != 1.0 ? kRound * std::fabs(v.plain) : 0.0);
+    const double reach = Spread(v.plain, v.error) +
+                         (ASFunctionHas(kind, ASTakesAngle) && s != 1.0 ? kRound * std::fabs(v.plain) : 0.0);
     double spread = 0.0;
     if (reach > 0.0) {
         for (const double side : {-1.0, 1.0}) {

@@ -87,13 +87,6 @@ void PolygonValues(double f, double g, double& fy, double& gy)
     gy = gUndefined ? fy : g;
 }
 
-/// One trapezoid's contribution to the area: |d0| + |d1|, halved across a sign change.
-double AreaTerm(double d0, double d1)
-{
-    const double term = std::fabs(d0) + std::fabs(d1);
-    return (d1 > 0.0) != (d0 > 0.0) ? term * 0.5 : term;
-}
-
 void Invalidate(KTIntegralFunction& integral)
 {
     integral.m_integral = 0.0;
@@ -103,22 +96,21 @@ void Invalidate(KTIntegralFunction& integral)
     integral.m_areaText.Empty();
 }
 
-struct Sums
+/// The least and the greatest value of the samples, for the label's anchor.
+struct Extremes
 {
-    double integral = 0.0;
-    double area = 0.0;
     double maximum = -100000000.0;
     double minimum = 100000000.0;
 };
 
-void TakeExtreme(Sums& sums, double value)
+void TakeExtreme(Extremes& extremes, double value)
 {
     if (KTIsUndefined(value))
         return;
-    if (sums.maximum <= value)
-        sums.maximum = value;
-    if (sums.minimum >= value)
-        sums.minimum = value;
+    if (extremes.maximum <= value)
+        extremes.maximum = value;
+    if (extremes.minimum >= value)
+        extremes.minimum = value;
 }
 
 /// A function's value where the evaluator gives one, NaN where it marks none. Values near a
@@ -240,8 +232,9 @@ bool Breaks(KTFunction3* f, KTFunction3* g, double lower, double upper, std::vec
 
 /// The integral of f - g along x (of x dy along the y axis) and the area of |f - g|, to about
 /// nine digits where the integrand allows. Points where a function has no value take no part,
-/// as in the sampled sums. A pole inside the bounds or at one of them whose integral does not
-/// exist (|f - g| growing like 1/|x - c| or faster) makes the value divergent.
+/// those outside a typed domain among them. An integral that grows without bound towards a spot
+/// inside the bounds or at one of them diverges; one whose limit could not be settled is not
+/// known.
 ExactValues Exact(KTFunction3* f, KTFunction3* g, bool yAxis, double lower, double upper)
 {
     ExactValues exact;
@@ -250,12 +243,14 @@ ExactValues Exact(KTFunction3* f, KTFunction3* g, bool yAxis, double lower, doub
     const bool found = Breaks(f, g, lower, upper, cuts);
     const KTImproperIntegral::Result difference =
         KTImproperIntegral::Integrate([&](double x) { return Raw(f, x) - Raw(g, x); }, lower, upper, cuts);
-    exact.areaDiverges = difference.kind == KTImproperIntegral::Kind::Diverges;
-    exact.areaKnown = difference.kind == KTImproperIntegral::Kind::Finite || exact.areaDiverges;
+    using Kind = KTImproperIntegral::Kind;
+    exact.areaDiverges = difference.magnitudeKind == Kind::Diverges;
+    exact.areaKnown = difference.magnitudeKind != Kind::Unknown;
     exact.area = difference.magnitude;
     if (!yAxis) {
-        exact.integralDiverges = exact.areaDiverges;
-        exact.integralKnown = exact.areaKnown;
+        // sin(1/x)/x from 0 has an integral, though its area grows without bound.
+        exact.integralDiverges = difference.kind == Kind::Diverges;
+        exact.integralKnown = difference.kind != Kind::Unknown;
         exact.integral = difference.value;
         return exact;
     }
@@ -269,7 +264,7 @@ ExactValues Exact(KTFunction3* f, KTFunction3* g, bool yAxis, double lower, doub
     }
     if (difference.singular) {
         // x f tends to 0 at a pole at 0 that has an integral, so the parts need only its value.
-        if (difference.kind != KTImproperIntegral::Kind::Finite)
+        if (difference.kind != Kind::Finite)
             return exact;
         const auto part = [&](double x) {
             const double fx = ValueAt(f, x);
@@ -338,9 +333,12 @@ std::string ExactInputs(KTFunction3* f, KTFunction3* g, bool yAxis, double lower
     return bytes;
 }
 
-/// The words that stand where a divergent integral's value and its area would.
+/// The words that stand where a divergent integral's value and its area would, and where
+/// neither a value nor a divergence could be found.
 constexpr const char* kDivergesText = "diverges";
 constexpr const char* kInfiniteText = "infinite";
+constexpr const char* kNotFoundText = "could not be found";
+constexpr const char* kAreaNotFoundText = "not found";
 
 /// Words in a label are quoted, so that the typesetter shows them as they are.
 CString Quoted(const CString& text, bool words)
@@ -349,15 +347,17 @@ CString Quoted(const CString& text, bool words)
 }
 
 void MakeLabels(KTIntegralFunction& integral, KTGraphData3& graphData, double lower, double upper,
-                bool withSecond, bool integralDiverges, bool areaDiverges)
+                bool withSecond, const char* integralWords, const char* areaWords)
 {
     KTOptionGraph3& options = graphData.m_options;
     const CString quotedD = "\"d\"";
-    // A divergent integral is said so in words; its area is infinite.
-    const CString value = integralDiverges ? CString(kDivergesText) : FormatNumber(integral.m_integral, 6);
-    const CString equals = integralDiverges ? CString("  ") : CString("  =  ");
+    // An integral that diverges or could not be found is said so in words, in place of a number.
+    const bool integralInWords = integralWords != nullptr;
+    const bool areaInWords = areaWords != nullptr;
+    const CString value = integralInWords ? CString(integralWords) : FormatNumber(integral.m_integral, 6);
+    const CString equals = integralInWords ? CString("  ") : CString("  =  ");
     const CString area =
-        areaDiverges ? CString(kInfiniteText) : FormatNumber(integral.m_area, options.m_dpArea.GetValue());
+        areaInWords ? CString(areaWords) : FormatNumber(integral.m_area, options.m_dpArea.GetValue());
     // The labels name the functions as the user typed them; a sum in brackets, so that the
     // integral sign and "dx" take it whole.
     const CString first =
@@ -375,19 +375,19 @@ void MakeLabels(KTIntegralFunction& integral, KTGraphData3& graphData, double lo
         const KTLocaleChars separators;
         CString text = "int(" + lo + CString(separators.m_chList) + up + ") " + first;
         text += withSecond ? " - [" + second + "] " : CString(" ");
-        integral.m_integralText = text + quotedD + "x" + equals + Quoted(value, integralDiverges);
+        integral.m_integralText = text + quotedD + "x" + equals + Quoted(value, integralInWords);
         integral.m_areaText = "\"" + options.m_msgArea.GetValue() + area + "\"";
         return;
     }
 
     CString text = "int(" + integral.m_lowerText + "," + integral.m_upperText + ") " + first;
     if (withSecond)
-        text += " - [" + second + "] " + quotedD + "x" + equals + Quoted(value, integralDiverges);
+        text += " - [" + second + "] " + quotedD + "x" + equals + Quoted(value, integralInWords);
     else
         text += " " + quotedD + "x \"" + options.m_msgyAxis.GetValue() + "\"" +
-                (integralDiverges ? CString(" ") : CString("=  ")) + Quoted(value, integralDiverges);
+                (integralInWords ? CString(" ") : CString("=  ")) + Quoted(value, integralInWords);
     integral.m_integralText = text;
-    integral.m_areaText = options.m_msgArea.GetValue() + Quoted(area, areaDiverges);
+    integral.m_areaText = options.m_msgArea.GetValue() + Quoted(area, areaInWords);
 }
 
 } // namespace
@@ -402,6 +402,11 @@ void KTIntegralCalculation::Calculate(KTIntegralFunction& integral, KTGraphData3
     integral.m_firstFunction = UserFunction(graphData, integral.m_first);
     integral.m_secondFunction = UserFunction(graphData, integral.m_second);
     if (!integral.m_firstFunction)
+        return;
+    // A function whose text does not read (a typo being mended) keeps its integral, unshown,
+    // with what it said, until it reads again.
+    if (!integral.m_firstFunction->IsDrawable() ||
+        (integral.m_hasSecond && integral.m_secondFunction && !integral.m_secondFunction->IsDrawable()))
         return;
 
     // Bounds are constant expressions ("sqrt(2)", "pi/2"); one that is not stays undefined.
@@ -429,16 +434,14 @@ void KTIntegralCalculation::Calculate(KTIntegralFunction& integral, KTGraphData3
     const CRect plot = axes ? axes->PlotRect() : CRect();
 
     double x = lower;
-    double f0 = ValueAt(f, x);
-    double g0 = ValueAt(g, x);
     if (withRegion) {
         double fy = 0.0, gy = 0.0;
-        PolygonValues(f0, g0, fy, gy);
+        PolygonValues(ValueAt(f, x), ValueAt(g, x), fy, gy);
         integral.m_region[0] = DevicePoint(*axes, plot, x, fy);
         integral.m_region[static_cast<std::size_t>(last)] = DevicePoint(*axes, plot, x, gy);
     }
 
-    Sums sums;
+    Extremes extremes;
     for (int k = 1; k < kSamples; ++k) {
         x += step;
         const double f1 = ValueAt(f, x);
@@ -449,46 +452,36 @@ void KTIntegralCalculation::Calculate(KTIntegralFunction& integral, KTGraphData3
             integral.m_region[static_cast<std::size_t>(k)] = DevicePoint(*axes, plot, x, fy);
             integral.m_region[static_cast<std::size_t>(last - k)] = DevicePoint(*axes, plot, x, gy);
         }
-
-        const bool defined0 = !KTIsUndefined(f0) && !KTIsUndefined(g0);
-        const bool defined1 = !KTIsUndefined(f1) && !KTIsUndefined(g1);
-        const double d0 = f0 - g0;
-        const double d1 = f1 - g1;
         if (!yAxis) {
-            if (defined0 && defined1)
-                sums.integral += d0 + d1;
-            TakeExtreme(sums, f1);
-            TakeExtreme(sums, g1);
-        } else if (!KTIsUndefined(f0) && !KTIsUndefined(f1)) {
-            sums.integral += x * (f1 - f0);
+            TakeExtreme(extremes, f1);
+            TakeExtreme(extremes, g1);
         }
-        if (defined0 && defined1)
-            sums.area += AreaTerm(d0, d1);
-        f0 = f1;
-        g0 = g1;
     }
 
-    // The sampled sums (a trapezoid rule) are off in the sixth digit the label shows (2/3 comes
-    // out as 0.666668); they stand only where the adaptive rule fails at a pole.
-    integral.m_integral = yAxis ? sums.integral : step * sums.integral * 0.5;
-    integral.m_area = step * sums.area * 0.5;
     std::string inputs = ExactInputs(f, g, yAxis, lower, upper);
     if (inputs.empty() || inputs != integral.m_exactInputs) {
         integral.m_exact = Exact(f, g, yAxis, lower, upper);
         integral.m_exactInputs = std::move(inputs);
     }
     const ExactValues& exact = integral.m_exact;
-    if (exact.integralKnown)
-        integral.m_integral = exact.integralDiverges ? KTUndefinedValue : exact.integral;
-    if (exact.areaKnown)
-        integral.m_area = exact.areaDiverges ? KTUndefinedValue : exact.area;
+    // A value the rule could not settle is not shown: the samples' sums may be off in any digit.
+    const bool integralNumber = exact.integralKnown && !exact.integralDiverges;
+    const bool areaNumber = exact.areaKnown && !exact.areaDiverges;
+    integral.m_integral = integralNumber ? exact.integral : KTUndefinedValue;
+    integral.m_area = areaNumber ? exact.area : KTUndefinedValue;
     integral.m_areaDiffers =
-        exact.integralDiverges != exact.areaDiverges ||
-        (!exact.areaDiverges && std::fabs(integral.m_integral - integral.m_area) > kAreaTolerance);
+        integralNumber != areaNumber ||
+        (areaNumber && std::fabs(integral.m_integral - integral.m_area) > kAreaTolerance);
     if (!yAxis)
-        integral.m_labelPoint.m_y = (sums.minimum + sums.maximum) * 0.5;
+        integral.m_labelPoint.m_y = (extremes.minimum + extremes.maximum) * 0.5;
 
-    MakeLabels(integral, graphData, lower, upper, withSecond, exact.integralDiverges, exact.areaDiverges);
+    MakeLabels(integral, graphData, lower, upper, withSecond,
+               integralNumber           ? nullptr
+               : exact.integralDiverges ? kDivergesText
+                                        : kNotFoundText,
+               areaNumber           ? nullptr
+               : exact.areaDiverges ? kInfiniteText
+                                    : kAreaNotFoundText);
     integral.m_regionValid = withRegion;
 }
 

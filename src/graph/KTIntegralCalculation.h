@@ -14,18 +14,19 @@ class KTIntegralCalculation
 public:
     /// The integral of f - g (or, along the y axis, of x dy) and the area (of |f - g|) from the
     /// lower to the upper bound by an adaptive Gauss-Kronrod rule on each piece between the
-    /// jumps and poles of f and g (KTBreakSearch), to about nine digits, poles with an integral
-    /// included (1/sqrt(x) at 0): a step function's integral is exact to its last digit. A pole
-    /// without one (1/x, 1/x^2, tan at a right angle) makes the value KTUndefinedValue and the
-    /// label say "diverges" (the area label "infinite"). Where neither can be settled, the sums
-    /// of 1000 samples stand (trapezoids, a step across a sign change counting half towards the
-    /// area).
-    /// The samples also give the label anchor and, when the record has the graph's mapping, the
+    /// jumps and poles of f and g and the ends of their typed domains (KTBreakSearch), to about
+    /// nine digits, improper integrals included (1/sqrt(x) or sin(1/x) at 0): a step function's
+    /// integral is exact to its last digit. Outside a typed domain a function has no value, as
+    /// where it is undefined: such points take no part. An integral that grows without bound
+    /// (1/x, 1/x^2, tan at a right angle) makes the value KTUndefinedValue and the label say
+    /// "diverges" (the area label "infinite"); one that could not be found is KTUndefinedValue
+    /// too, and the labels say "could not be found" ("not found").
+    /// 1000 samples give the label anchor and, when the record has the graph's mapping, the
     /// 2000-point polygon in device points, held inside the plot area. Then the two labels.
     /// Without a function in slot m_first (0-9) nothing but the region's validity changes. A
     /// bound that evaluates to an undefined value leaves the record invalid, with values 0 and
-    /// empty labels; samples at which a function is undefined take no part in the sums or
-    /// extremes, and the polygon closes to the other boundary there. `substitutions` may be null.
+    /// empty labels; samples at which a function is undefined take no part in the extremes, and
+    /// the polygon closes to the other boundary there. `substitutions` may be null.
     static void Calculate(KTIntegralFunction& integral, KTGraphData3& graphData,
                           const KTVariableSubstitutions* substitutions);
     /// The polygon filled in the record's colour without an outline, or, highlighted, hatched in

@@ -13,6 +13,14 @@ constexpr int IntMax = 32767;
 const char* const Replacements =
     "xx,x2,xxx,x3,xxxx,x4,xxxxx,x5,xxxxxx,x6,yy,y2,yyy,y3,yyyy,y4,yyyyy,y5,yyyyyy,y6";
 
+/// The functions of angles, their inverses, the hyperbolic functions and the logarithms, which
+/// every preset but the plain one sets upright. A function the graphs evaluate goes here (and
+/// into the graphing preset's own list where it is no school function).
+const char* const CommonFunctions = "sin,cos,tan,asin,acos,atan,sec,cosec,cot,cosh,sinh,tanh,ln,log";
+
+/// The inverses of sin, cos and tan as the algebra prints them.
+const char* const InverseFunctions = "sin-1,cos-1,tan-1";
+
 const char* const ScienceGreek =
     "pi,112,th,113,al,97,be,98,ch,99,de,100,ph,102,ga,103,la,108,mu,109,rh,114,SI,S,om,119,OM,87,"
     "si,115,ep,101,ze,122,et,104,io,105,ka,107,nu,110,xi,120,ta,116,up,117,ps,121,GA,71,DE,68,TH,81,"
@@ -166,8 +174,8 @@ void KTEOptions::ApplyPreset(int preset)
         GreekList = "pi,112,th,113,al,97,be,98,ch,99,de,100,ph,102,ga,103,la,108,mu,109,rh,114,SI,S,om,"
                     "119,OM,87,si,115,DE,D";
         units = "cm,km,mm,L,mL,cL,kL,ML,mg,kg";
-        FunctionList = "sin,cos,tan,asin,acos,atan,sec,cosec,cot,cosh,sinh,tanh,ln,log,abs,arg,cis,mod";
-        InverseFunctionList = "sin-1,cos-1,tan-1";
+        FunctionList = CString(CommonFunctions) + ",abs,arg,cis,mod";
+        InverseFunctionList = InverseFunctions;
         ReplacementList = Replacements;
         ModifierList = "::,:,^^,_";
         LargeOperatorList = "int,sigma,product,lim";
@@ -180,8 +188,8 @@ void KTEOptions::ApplyPreset(int preset)
                      "notsubset,203,propersubset,205,subset,204,tf,92,^^,173,nabla,209,pd,182,@,182";
         GreekList = ScienceGreek;
         units = "m,cm,km,mm,L,mL,cL,kL,ML,s,h,g,mg,kg";
-        FunctionList = "sin,cos,tan,asin,acos,atan,sec,cosec,cot,cosh,sinh,tanh,ln,log,abs,arg";
-        InverseFunctionList = "sin-1,cos-1,tan-1";
+        FunctionList = CString(CommonFunctions) + ",abs,arg";
+        InverseFunctionList = InverseFunctions;
         ReplacementList = CString(Replacements) + ",ang,197";
         ModifierList = "::,:,^^,_";
         LargeOperatorList = "int,sigma,product,lim";
@@ -194,13 +202,14 @@ void KTEOptions::ApplyPreset(int preset)
                      "tf,92,^^,173,nabla,209,pd,182,@,182";
         GreekList = ScienceGreek;
         FunctionList =
-            "sin,cos,tan,asin,acos,atan,sec,cosec,cot,cosh,sinh,tanh,ln,log,exp,abs,arg,normal,fisher,"
-            "rank,standardize,zscore,inc,rand,normp,normq,normpdf,randbetween,standardise,mpa,sort,sorta,"
-            "sortd,deviation,freqtable,randnormal,round,sortcol,sortcola,sortcold,rank,ranka,rankd,"
+            CString(CommonFunctions) +
+            ",exp,abs,arg,normal,fisher,rank,standardize,zscore,inc,rand,normp,normq,normpdf,randbetween,"
+            "standardise,mpa,sort,sorta,sortd,deviation,freqtable,randnormal,round,sortcol,sortcola,sortcold,"
+            "rank,ranka,rankd,"
             "percentile,stanine,decile,cumfreqtable,group,groupn,groupw,groupe,randbinomial,"
             "randbernoulli,randhypergeometric,randgeometric,randnegbinomial,predictx,predicty,residualx,"
             "residualy,residual,predict,seasonalise,row,fibonacci,tribonacci,triangular";
-        InverseFunctionList = "sin-1,cos-1,tan-1";
+        InverseFunctionList = InverseFunctions;
         ReplacementList = Replacements;
         ModifierList = "::,:,^^,_";
         LargeOperatorList = "";
@@ -209,9 +218,8 @@ void KTEOptions::ApplyPreset(int preset)
         SpacedSymbolList = ">=,179,<=,163,<>,185,!=,185,=/,185";
         SymbolList = "+-,177";
         GreekList = "pi,112,th,113";
-        FunctionList =
-            "sin,cos,tan,asin,acos,atan,sec,cosec,cot,cosh,sinh,tanh,ln,log,abs,arg,normal,exp,gint";
-        InverseFunctionList = "sin-1,cos-1,tan-1";
+        FunctionList = CString(CommonFunctions) + ",abs,arg,normal,exp,gint";
+        InverseFunctionList = InverseFunctions;
         ReplacementList = Replacements;
         ModifierList = "";
         LargeOperatorList = "int";

@@ -1,5 +1,7 @@
 #include "ui/CColorButton.h"
 
+#include "ui/KTInk.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
@@ -11,22 +13,12 @@ namespace {
 
 constexpr int kEdge = 2;
 
-COLORREF FromQColor(const QColor& colour)
-{
-    return RGB(colour.red(), colour.green(), colour.blue());
-}
-
-QColor ToQColor(COLORREF colour)
-{
-    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
-
 } // namespace
 
 CColorButton::CColorButton(QWidget* parent) : QPushButton(parent)
 {
     // The workspace colour: what shows behind document windows.
-    m_defaultColor = FromQColor(QApplication::palette().color(QPalette::Dark));
+    m_defaultColor = KTColorRef(QApplication::palette().color(QPalette::Dark));
     connect(this, &QPushButton::clicked, this, &CColorButton::OpenPopup);
 }
 
@@ -117,10 +109,10 @@ void CColorButton::paintEvent(QPaintEvent*)
     const int arrowTop = content.center().y() - arrowHeight / 2;
     const QPoint arrow[3] = {QPoint(arrowLeft, arrowTop), QPoint(arrowLeft + arrowWidth, arrowTop),
                              QPoint(arrowLeft + arrowWidth / 2, arrowTop + arrowHeight)};
-    const QColor arrowColour =
-        isEnabled() ? QColor(Qt::black) : palette().color(QPalette::Disabled, QPalette::Text);
-    painter.setPen(arrowColour);
-    painter.setBrush(arrowColour);
+    // The palette's button text, dimmed on a disabled button.
+    const QColor ink = KTInkColour(palette(), KTGround::Button);
+    painter.setPen(ink);
+    painter.setBrush(ink);
     painter.drawPolygon(arrow, 3);
 
     // An etched line between the swatch and the arrow.
@@ -132,8 +124,8 @@ void CColorButton::paintEvent(QPaintEvent*)
         return;
 
     const QRect swatch = content.adjusted(kEdge, kEdge, -kEdge, -kEdge);
-    painter.fillRect(swatch, ToQColor(GetShownColor()));
-    painter.setPen(Qt::black);
+    painter.fillRect(swatch, KTQColor(GetShownColor()));
+    painter.setPen(ink);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(swatch.adjusted(0, 0, -1, -1));
 }

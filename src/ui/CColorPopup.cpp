@@ -1,6 +1,7 @@
 #include "ui/CColorPopup.h"
 
 #include "ui/CColorButton.h"
+#include "ui/KTInk.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -71,11 +72,6 @@ constexpr std::array<NamedColor, CColorPopup::kColorCount> kColors = {{
 constexpr int kEdge = 2;
 constexpr int kSmallestBox = 18;
 
-QColor ToQColor(COLORREF colour)
-{
-    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
-
 // A rectangle given by its corners, right and bottom excluded.
 QRect Corners(int left, int top, int right, int bottom)
 {
@@ -84,7 +80,7 @@ QRect Corners(int left, int top, int right, int bottom)
 
 bool PlatformColorDialog(COLORREF& colour, QWidget* parent)
 {
-    const QColor chosen = QColorDialog::getColor(ToQColor(colour), parent);
+    const QColor chosen = QColorDialog::getColor(KTQColor(colour), parent);
     if (!chosen.isValid())
         return false;
     colour = RGB(chosen.red(), chosen.green(), chosen.blue());
@@ -412,7 +408,7 @@ void CColorPopup::DrawCell(QPainter& painter, int index)
     DrawEdges(painter, cell, index);
     const int inset = m_margin + 1;
     const QRect swatch = cell.adjusted(inset, inset, -inset, -inset);
-    painter.fillRect(swatch, ToQColor(GetColor(index)));
+    painter.fillRect(swatch, KTQColor(GetColor(index)));
     painter.setPen(colours.color(QPalette::Dark));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(swatch.adjusted(0, 0, -1, -1));

@@ -304,5 +304,5 @@ void KTDerivativeDlg::PaintPreview(QPainter& painter)
 {
     m_previewText = BuildPreviewText(CString::FromQString(m_functionList->currentText()),
                                      CString::FromQString(m_xEdit->text()));
-    KTPaintTypesetPreview(painter, m_previewText);
+    KTPaintTypesetPreview(painter, *m_preview, m_previewText);
 }

@@ -4,6 +4,7 @@
 #include "platform/KTDC.h"
 #include "typeset/KTEEquation.h"
 #include "typeset/KTEOptions.h"
+#include "ui/KTInk.h"
 
 #include <QLayout>
 #include <QScreen>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -89,16 +91,66 @@ void KTKeepOnScreen(QWidget& window)
         window.move(fitted.topLeft());
 }
 
-void KTPaintTypesetPreview(QPainter& painter, const CString& text, bool typed)
+namespace {
+
+/// The graphing preset (as a typed equation is read when `typed`) at the font size, in the
+/// palette's ink.
+KTEOptions PreviewOptions(int fontSize, const QColor& ink, bool typed)
 {
-    if (text.IsEmpty())
-        return;
-    const KTEOptions options = typed ? KTEOptions::ForTypedEquation() : KTEOptions(KTEPresetGraphing);
-    KTDC dc(&painter);
+    KTEOptions options = typed ? KTEOptions::ForTypedEquation() : KTEOptions(KTEPresetGraphing);
+    KTLogFont font = options.m_font.GetValue();
+    font.m_size = fontSize;
+    font.m_color = RGB(ink.red(), ink.green(), ink.blue());
+    options.m_font.SetValue(font);
+    return options;
+}
+
+void StartPreview(KTDC& dc)
+{
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextAlign(TA_LEFT | TA_TOP);
     dc.SetMapMode(MM_HIMETRIC);
+}
+
+} // namespace
+
+int KTFitTypesetPreview(QPainter& painter, const CString& text, QSize area, bool typed)
+{
+    // An empty line has no width to scale by.
+    if (text.IsEmpty())
+        return 0;
+    KTDC dc(&painter);
+    StartPreview(dc);
+    CSize room(area.width(), area.height());
+    dc.DPtoHIMETRIC(&room);
+    const KTEOptions options = PreviewOptions(KTPreviewFontSize, Qt::black, typed);
+    KTEEquation measured;
+    measured.SetText(text, options);
+    const KTEExtent extent = measured.GetExtent(&dc, options);
+    if (extent.width <= 0 || extent.height <= 0)
+        return 0;
+    const double scale = 0.9 * std::min(static_cast<double>(std::abs(room.cx)) / extent.width,
+                                        static_cast<double>(std::abs(room.cy)) / extent.height);
+    const double size = std::trunc(KTPreviewFontSize * scale);
+    return static_cast<int>(std::clamp(size, 1.0, static_cast<double>(KTPreviewFontSize)));
+}
+
+void KTPaintTypesetPreview(QPainter& painter, const QWidget& preview, const CString& text, int fontSize,
+                           bool typed)
+{
+    if (text.IsEmpty() || fontSize <= 0)
+        return;
+    const KTEOptions options =
+        PreviewOptions(fontSize, KTInkColour(preview.palette(), KTGround::Window), typed);
+    KTDC dc(&painter);
+    StartPreview(dc);
     KTEEquation equation;
     equation.SetText(text, options);
     equation.Draw(&dc, 0, 0, options);
+}
+
+void KTPaintTypesetPreview(QPainter& painter, const QWidget& preview, const CString& text, bool typed)
+{
+    KTPaintTypesetPreview(painter, preview, text, KTFitTypesetPreview(painter, text, preview.size(), typed),
+                          typed);
 }

@@ -1,6 +1,7 @@
 #include "ui/KTFontCombo.h"
 
 #include "platform/KTLogging.h"
+#include "ui/KTInk.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -17,16 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-COLORREF ToColorRef(const QColor& colour)
-{
-    return RGB(colour.red(), colour.green(), colour.blue());
-}
-
-QColor ToQColor(COLORREF colour)
-{
-    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
 
 class KTFontItemDelegate : public QStyledItemDelegate
 {
@@ -59,7 +50,7 @@ private:
 } // namespace
 
 KTFontCombo::KTFontCombo(QWidget* parent)
-    : QComboBox(parent), m_sampleColor(ToColorRef(QApplication::palette().color(QPalette::WindowText)))
+    : QComboBox(parent), m_sampleColor(KTColorRef(QApplication::palette().color(QPalette::WindowText)))
 {
     setItemDelegate(new KTFontItemDelegate(this));
 }
@@ -184,14 +175,13 @@ void KTFontCombo::DrawItem(QPainter& painter, const QRect& rect, int index, bool
     }
     if (index < 0 || index >= count())
         return;
-    QColor text = colours.color(QPalette::Text);
-    QColor sample = ToQColor(m_sampleColor);
-    if (selected) {
-        painter.fillRect(rect, colours.color(QPalette::Highlight));
-        text = sample = colours.color(QPalette::HighlightedText);
-    } else {
-        painter.fillRect(rect, colours.color(QPalette::Base));
-    }
+    const KTGround ground = selected ? KTGround::Chosen : KTGround::Base;
+    const QColor fill = KTGroundColour(colours, ground);
+    painter.fillRect(rect, fill);
+    // The sample's colour and the navy mark keep their hue where they can be read.
+    const QColor text = KTInkColour(colours, ground);
+    const QColor sample = selected ? text : KTReadableInk(KTQColor(m_sampleColor), fill, KTTextContrast);
+    const QColor markColour = selected ? text : KTReadableInk(QColor(0, 0, 128), fill, KTTextContrast);
 
     QRect area = rect;
     if (itemData(index).toInt() & TRUETYPE_FONTTYPE) {
@@ -201,7 +191,7 @@ void KTFontCombo::DrawItem(QPainter& painter, const QRect& rect, int index, bool
         mark.setPixelSize(11);
         painter.save();
         painter.setFont(mark);
-        painter.setPen(selected ? text : QColor(0, 0, 128));
+        painter.setPen(markColour);
         painter.drawText(QRect(rect.left() + 5, rect.top() + 4, GlyphWidth - 4, rect.height() - 8),
                          Qt::AlignCenter, QStringLiteral("T"));
         painter.restore();

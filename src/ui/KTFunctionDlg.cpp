@@ -602,5 +602,6 @@ void KTFunctionDlg::PaintPreview(QPainter& painter, bool equation)
         m_domainPreviewText = m_domain;
         m_domainPreview = 0;
     }
-    KTPaintTypesetPreview(painter, equation ? m_equationPreviewText : m_domainPreviewText, true);
+    KTPaintTypesetPreview(painter, equation ? *m_equationFrame : *m_domainFrame,
+                          equation ? m_equationPreviewText : m_domainPreviewText, true);
 }

@@ -1,6 +1,7 @@
 #include "ui/KTIconButton.h"
 
 #include "platform/KTSoundPlayer.h"
+#include "ui/KTInk.h"
 #include "ui/KTResources.h"
 
 #include <QDesktopServices>
@@ -15,16 +16,6 @@
 #include <vector>
 
 namespace {
-
-QColor ToQColor(COLORREF colour)
-{
-    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
-
-COLORREF FromQColor(const QColor& colour)
-{
-    return RGB(colour.red(), colour.green(), colour.blue());
-}
 
 // Applies `change` to every pixel that is not transparent.
 template <typename Change> QImage MapPixels(const QImage& source, Change change)
@@ -48,8 +39,8 @@ int GreyLevel(QRgb pixel)
 
 KTIconButton::KTIconButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
 {
-    const COLORREF face = FromQColor(palette().color(QPalette::Button));
-    const COLORREF ink = FromQColor(palette().color(QPalette::ButtonText));
+    const COLORREF face = KTColorRef(palette().color(QPalette::Button));
+    const COLORREF ink = KTColorRef(palette().color(QPalette::ButtonText));
     m_colors = {face, ink, face, ink, face, ink};
     setFlat(true);
     setMouseTracking(true);
@@ -326,7 +317,7 @@ void KTIconButton::paintEvent(QPaintEvent*)
         painter.drawRect(area.adjusted(0, 0, -1, -1));
         area.adjust(1, 1, -1, -1);
     }
-    painter.fillRect(area, ToQColor(m_colors[static_cast<std::size_t>(background)]));
+    painter.fillRect(area, KTQColor(m_colors[static_cast<std::size_t>(background)]));
     if (pressed && m_flat) {
         painter.setPen(palette().color(QPalette::Dark));
         painter.drawLine(area.topLeft(), area.topRight());
@@ -376,7 +367,7 @@ void KTIconButton::paintEvent(QPaintEvent*)
     if (!text().isEmpty()) {
         const int flags = Qt::AlignCenter | Qt::TextWordWrap;
         if (isEnabled()) {
-            painter.setPen(ToQColor(m_colors[static_cast<std::size_t>(ink)]));
+            painter.setPen(KTQColor(m_colors[static_cast<std::size_t>(ink)]));
             painter.drawText(textArea, flags, text());
         } else {
             painter.setPen(palette().color(QPalette::Active, QPalette::Light));

@@ -386,5 +386,5 @@ void KTIntegralDlg::PaintPreview(QPainter& painter)
     m_previewText = BuildPreviewText(
         CString::FromQString(m_firstList->currentText()), CString::FromQString(m_secondList->currentText()),
         CString::FromQString(m_lowerEdit->text()), CString::FromQString(m_upperEdit->text()));
-    KTPaintTypesetPreview(painter, m_previewText);
+    KTPaintTypesetPreview(painter, *m_preview, m_previewText);
 }

@@ -1,5 +1,7 @@
 #include "ui/KTLinkStatic.h"
 
+#include "ui/KTInk.h"
+
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,24 +11,10 @@
 
 #include <algorithm>
 
-namespace {
-
-QColor ToQColor(COLORREF colour)
-{
-    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
-
-COLORREF FromQColor(const QColor& colour)
-{
-    return RGB(colour.red(), colour.green(), colour.blue());
-}
-
-} // namespace
-
 KTLinkStatic::KTLinkStatic(const QString& text, QWidget* parent, int controlId)
     : QLabel(text, parent), m_controlId(controlId)
 {
-    m_textColor = FromQColor(palette().color(QPalette::WindowText));
+    m_textColor = KTColorRef(palette().color(QPalette::WindowText));
     m_font = font();
     setWordWrap(true);
 }
@@ -242,10 +230,15 @@ CString KTLinkStatic::ClickTarget() const
     return CString();
 }
 
+bool KTLinkStatic::InFlashGap() const
+{
+    return m_flashMode == FlashTextMode && m_flashPhase == 0;
+}
+
 COLORREF KTLinkStatic::CurrentTextColor() const
 {
     // The hidden phase of flashing text takes the background's colour (black without a chosen one).
-    if (m_flashMode == FlashTextMode && m_flashPhase == 0)
+    if (InFlashGap())
         return m_hasBkBrush ? m_bkBrushColor : 0;
     return m_textColor;
 }
@@ -297,15 +290,25 @@ void KTLinkStatic::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect area = contentsRect();
+    // The ground the text stands on: the label's own, or the window's where it paints none.
+    QColor ground = KTGroundColour(palette(), KTGround::Window);
     if (!m_transparent) {
         if (m_gradient) {
             for (const Band& band : GradientBands(area, m_gradientStart, m_bkColor))
-                painter.fillRect(band.rect, ToQColor(band.colour));
+                painter.fillRect(band.rect, KTQColor(band.colour));
+            // Measured against the gradient's middle.
+            ground = KTQColor(RGB((GetRValue(m_gradientStart) + GetRValue(m_bkColor)) / 2,
+                                  (GetGValue(m_gradientStart) + GetGValue(m_bkColor)) / 2,
+                                  (GetBValue(m_gradientStart) + GetBValue(m_bkColor)) / 2));
         } else {
-            painter.fillRect(area,
-                             m_hasBkBrush ? ToQColor(m_bkBrushColor) : palette().color(QPalette::Button));
+            ground = m_hasBkBrush ? KTQColor(m_bkBrushColor) : KTGroundColour(palette(), KTGround::Button);
+            painter.fillRect(area, ground);
         }
     }
+    // A chosen colour keeps its hue, made light or dark enough to read on the ground; flashing
+    // text hides in the ground's own colour.
+    const QColor ink = InFlashGap() ? KTQColor(CurrentTextColor())
+                                    : KTReadableInk(KTQColor(m_textColor), ground, KTTextContrast);
     painter.setFont(m_font);
     const CString text = CString::FromQString(this->text());
     const QString shown = this->text();
@@ -313,16 +316,16 @@ void KTLinkStatic::paintEvent(QPaintEvent*)
         painter.save();
         painter.translate(area.center());
         painter.rotate(-m_rotation);
-        painter.setPen(ToQColor(CurrentTextColor()));
+        painter.setPen(ink);
         painter.drawText(0, 0, shown);
         painter.restore();
         return;
     }
     const int flags = TextFlags(m_style, text);
-    painter.setPen(ToQColor(CurrentTextColor()));
+    painter.setPen(ink);
     painter.drawText(area, flags, shown);
     if (m_3dText) {
-        painter.setPen(ToQColor(m_3dColor));
+        painter.setPen(KTQColor(m_3dColor));
         painter.drawText(area.translated(m_raised ? 1 : -1, m_raised ? 1 : -1), flags, shown);
     }
 }

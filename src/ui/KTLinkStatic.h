@@ -84,7 +84,8 @@ public:
     int FlashPhase() const { return m_flashPhase; }
     int GetFlashMode() const { return m_flashMode; }
     int GetLinkKind() const { return m_linkKind; }
-    /// The colour the text is drawn in at this moment (the flash's hidden phase included).
+    /// The colour chosen for the text at this moment (the flash's hidden phase included); the
+    /// paint draws a shown text in it made readable on its ground (KTReadableInk).
     COLORREF CurrentTextColor() const;
     /// Advances the flash by one step (the timer's work).
     void OnTimer();
@@ -100,6 +101,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    /// Flashing text is in its hidden phase.
+    bool InFlashGap() const;
     void Redraw();
     void StopFlash();
 

@@ -2,6 +2,8 @@
 // Controls made with the object name tests and style sheets find them by; buttons never become
 // the default button by focus, as the dialogs' own OK decides that.
 
+#include "ui/KTMessageLabel.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,11 +36,8 @@ inline QCheckBox* KTNamedCheck(QWidget* parent, const char* text, const char* na
 /// beyond two lines) while there is nothing to say. Its text is plain, never rich text.
 inline QLabel* KTNamedMessageLabel(QWidget* parent, const char* name)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new KTMessageLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: #b00000;"));
     // Room for two lines: the longer messages wrap, and a label laid out for one would cut them.
     label->setMinimumHeight(label->fontMetrics().lineSpacing() * 2);
     return label;

@@ -8,15 +8,16 @@
 #include "foundation/KTMarkerPainter.h"
 #include "foundation/KTPenSelector.h"
 #include "platform/KTDC.h"
+#include "ui/KTInk.h"
 
 #include <QPainter>
 
 namespace {
 
 // "None" at (5, 5) of the item, in the box's own font.
-void DrawNone(QPainter& painter, const QRect& rect, const QPalette& colours, bool selected)
+void DrawNone(QPainter& painter, const QRect& rect, const QColor& ink)
 {
-    painter.setPen(colours.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter.setPen(ink);
     const QFontMetrics metrics(painter.font());
     painter.drawText(rect.left() + 5, rect.top() + 5 + metrics.ascent(), QStringLiteral("None"));
 }
@@ -26,17 +27,17 @@ void DrawNone(QPainter& painter, const QRect& rect, const QPalette& colours, boo
 void KTLineStyleComboBox::DrawItem(QPainter& painter, const QRect& rect, int data, bool selected,
                                    bool focused) const
 {
-    DrawBackground(painter, rect, selected, focused);
+    const QColor ink = DrawBackground(painter, rect, selected, focused);
     if (data == -1)
         return;
     if (data == KTLineStyleNone) {
-        DrawNone(painter, rect, palette(), selected);
+        DrawNone(painter, rect, ink);
         return;
     }
     KTDC dc(&painter);
     dc.SetBkMode(TRANSPARENT);
     KTLogPen pen;
-    pen.Set(1.0, data, 0);
+    pen.Set(1.0, data, KTColorRef(ink));
     KTPenSelector selector(pen, 1.0);
     selector.Select(dc);
     const int y = rect.top() + rect.height() / 2;
@@ -81,12 +82,12 @@ std::vector<std::vector<QPoint>> KTBreakTypeComboBox::Strokes(const QRect& rect,
 void KTBreakTypeComboBox::DrawItem(QPainter& painter, const QRect& rect, int data, bool selected,
                                    bool focused) const
 {
-    DrawBackground(painter, rect, selected, focused);
+    const QColor ink = DrawBackground(painter, rect, selected, focused);
     if (data == -1)
         return;
     KTDC dc(&painter);
     // Half a point, inside the frame.
-    const KTLogPen pen(KTPenKindGeometric, PS_GEOMETRIC | PS_INSIDEFRAME, 0, 17.63888775);
+    const KTLogPen pen(KTPenKindGeometric, PS_GEOMETRIC | PS_INSIDEFRAME, KTColorRef(ink), 17.63888775);
     KTPenSelector selector(pen, 1.0);
     selector.Select(dc);
     for (const std::vector<QPoint>& stroke : Strokes(rect, data)) {
@@ -101,16 +102,16 @@ void KTBreakTypeComboBox::DrawItem(QPainter& painter, const QRect& rect, int dat
 void KTPointStyleComboBox::DrawItem(QPainter& painter, const QRect& rect, int data, bool selected,
                                     bool focused) const
 {
-    DrawBackground(painter, rect, selected, focused);
+    const QColor ink = DrawBackground(painter, rect, selected, focused);
     if (data == -1)
         return;
     if (data == 0) {
-        DrawNone(painter, rect, palette(), selected);
+        DrawNone(painter, rect, ink);
         return;
     }
     KTDC dc(&painter);
     const QRect inner = rect.adjusted(2, 2, -2, -2);
     const int x = ((inner.left() + 6) + (inner.right() - 6)) / 2;
     const int y = inner.top() + inner.height() / 2;
-    KTMarkerPainter().DrawAt(dc, x, y, static_cast<KTMarkerShape>(data), m_marks, RGB(0, 0, 0));
+    KTMarkerPainter().DrawAt(dc, x, y, static_cast<KTMarkerShape>(data), m_marks, KTColorRef(ink));
 }

@@ -10,9 +10,8 @@
 #include "graph/KTOptionGraph3.h"
 #include "platform/KTDC.h"
 #include "platform/KTMessageBox.h"
-#include "typeset/KTEEquation.h"
-#include "typeset/KTEOptions.h"
 #include "ui/CColorButton.h"
+#include "ui/KTInk.h"
 #include "ui/KTNumberEdits.h"
 
 #include <QCheckBox>
@@ -363,8 +362,20 @@ CString KTQuickEntry::TypedText() const
 KTQuickEntry::LinePlacement KTQuickEntry::SplitFunctions()
 {
     LinePlacement placement = PlaceTypedLines();
-    for (int i = 0; i < FunctionCount; ++i)
+    // Each function is who its line was, wherever the line went: what belongs to it (its
+    // tangents, integrals and notes) goes with it.
+    const std::vector<int> from = MatchLines(m_shownLines, placement.lines);
+    std::array<KTFunctionIdentity, FunctionCount> identities{};
+    for (std::size_t line = 0; line < placement.lines.size(); ++line) {
+        const int slot = placement.functionOf[line];
+        const int shown = from[line];
+        if (slot >= 0 && shown >= 0 && shown < static_cast<int>(m_shownIdentities.size()))
+            identities[static_cast<std::size_t>(slot)] = m_shownIdentities[static_cast<std::size_t>(shown)];
+    }
+    for (int i = 0; i < FunctionCount; ++i) {
         m_data.Function(i).Data().m_equationText = placement.texts[static_cast<std::size_t>(i)];
+        m_data.Identity(i) = identities[static_cast<std::size_t>(i)];
+    }
     MarkChanged();
     return placement;
 }
@@ -378,6 +389,9 @@ void KTQuickEntry::RebuildEdit(const std::vector<CString>& furtherLines)
     for (const CString& line : furtherLines)
         all += "\r\n" + line;
     m_shownLines = SplitLines(all);
+    m_shownIdentities.assign(m_shownLines.size(), KTFunctionIdentity());
+    for (int i = 0; i < FunctionCount && i < static_cast<int>(m_shownLines.size()); ++i)
+        m_shownIdentities[static_cast<std::size_t>(i)] = m_data.Identity(i);
     QString joined = all.ToQString();
     joined.replace(Q("\r\n"), Q("\n"));
     {
@@ -728,18 +742,7 @@ bool KTQuickEntry::eventFilter(QObject* watched, QEvent* event)
 
 void KTQuickEntry::PaintPreview(QPainter& painter)
 {
-    KTEOptions options = KTEOptions::ForTypedEquation();
-    KTLogFont font = options.m_font.GetValue();
-    font.m_size = PreviewFontSize;
-    options.m_font.SetValue(font);
-    KTDC dc(&painter);
-    dc.SetBkMode(TRANSPARENT);
-    dc.SetTextAlign(TA_LEFT | TA_TOP);
-    dc.SetMapMode(MM_HIMETRIC);
     UpdateData(true);
-
-    CSize area(m_preview->width(), m_preview->height());
-    dc.DPtoHIMETRIC(&area);
     if (m_previewFlag) {
         const LinePlacement placement = SplitFunctions();
         m_previewLine = CaretLine();
@@ -748,28 +751,10 @@ void KTQuickEntry::PaintPreview(QPainter& painter)
         m_previewText = line < placement.functionOf.size() && placement.functionOf[line] >= 0
                             ? placement.lines[line]
                             : CString();
-        m_previewSize = 0;
-        // An empty line has no width to scale by: it shows nothing.
-        if (!m_previewText.IsEmpty()) {
-            KTEEquation measured;
-            measured.SetText(m_previewText, options);
-            const KTEExtent extent = measured.GetExtent(&dc, options);
-            if (extent.width > 0 && extent.height > 0) {
-                const double scale = 0.9 * std::min(static_cast<double>(std::abs(area.cx)) / extent.width,
-                                                    static_cast<double>(std::abs(area.cy)) / extent.height);
-                const double size = std::trunc(PreviewFontSize * scale);
-                m_previewSize = static_cast<int>(std::clamp(size, 1.0, static_cast<double>(PreviewFontSize)));
-            }
-        }
+        m_previewSize = KTFitTypesetPreview(painter, m_previewText, m_preview->size(), true);
         m_previewFlag = 0;
     }
-    if (m_previewSize <= 0)
-        return;
-    font.m_size = m_previewSize;
-    options.m_font.SetValue(font);
-    KTEEquation equation;
-    equation.SetText(m_previewText, options);
-    equation.Draw(&dc, 0, 0, options);
+    KTPaintTypesetPreview(painter, *m_preview, m_previewText, m_previewSize, true);
 }
 
 void KTQuickEntry::PaintThumbnail(QPainter& painter)
@@ -794,6 +779,14 @@ void KTQuickEntry::PaintThumbnail(QPainter& painter)
     options.m_arrowSize.GetValue();
     options.m_standardGap.m_value = 50;
     options.m_standardGap.GetValue();
+    // The diagram is drawn straight on the window: its axes keep their colours where they
+    // stand out from it, as on the white of the graph.
+    const QColor window = KTGroundColour(m_thumbnail->palette(), KTGround::Window);
+    for (KTOptionKTLogPen* pen : {&options.m_xAxisPen, &options.m_yAxisPen})
+        pen->m_value.m_color =
+            KTColorRef(KTReadableInk(KTQColor(pen->m_value.m_color), window, KTLineContrast));
+    COLORREF& names = options.m_axisFont.m_value.m_color;
+    names = KTColorRef(KTReadableInk(KTQColor(names), window, KTTextContrast));
 
     CRect area(0, 0, m_thumbnail->width(), m_thumbnail->height());
     dc.DPtoLP(&area);

@@ -1,6 +1,7 @@
 #include "ui/KTStyleComboBox.h"
 
 #include "platform/KTLogging.h"
+#include "ui/KTInk.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -184,27 +185,29 @@ int KTStyleComboBox::GetSelectedData() const
     return index < 0 ? 0 : itemData(index).toInt();
 }
 
-void KTStyleComboBox::DrawBackground(QPainter& painter, const QRect& rect, bool selected, bool focused) const
+QColor KTStyleComboBox::DrawBackground(QPainter& painter, const QRect& rect, bool selected,
+                                       bool focused) const
 {
-    const QPalette& colours = palette();
-    painter.fillRect(rect, selected ? colours.color(QPalette::Highlight) : colours.color(QPalette::Base));
+    const KTGround ground = selected ? KTGround::Chosen : KTGround::Base;
+    const QColor fill = KTGroundColour(palette(), ground);
+    painter.fillRect(rect, fill);
     if (focused) {
         QStyleOptionFocusRect option;
         option.initFrom(this);
         option.rect = rect;
-        option.backgroundColor =
-            selected ? colours.color(QPalette::Highlight) : colours.color(QPalette::Base);
+        option.backgroundColor = fill;
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
     }
+    return KTInkColour(palette(), ground);
 }
 
 void KTStyleComboBox::DrawItem(QPainter& painter, const QRect& rect, int data, bool selected,
                                bool focused) const
 {
-    DrawBackground(painter, rect, selected, focused);
+    const QColor ink = DrawBackground(painter, rect, selected, focused);
     if (data == -1)
         return;
-    painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter.setPen(ink);
     const int index = findData(data);
     if (index >= 0)
         painter.drawText(rect.adjusted(5, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, itemText(index));

@@ -89,9 +89,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    /// Fills the item's background (highlight when selected, window colour otherwise) and draws
-    /// the focus rectangle; the pictures come on top.
-    void DrawBackground(QPainter& painter, const QRect& rect, bool selected, bool focused) const;
+    /// Fills the item's background (highlight when selected, the field's base otherwise) and
+    /// draws the focus rectangle; the pictures come on top, in the colour returned.
+    QColor DrawBackground(QPainter& painter, const QRect& rect, bool selected, bool focused) const;
 
 private:
     int m_presetRows = 0;

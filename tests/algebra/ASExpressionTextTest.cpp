@@ -2,8 +2,12 @@
 #include "algebra/ASTokenList.h"
 #include "algebra/KTEntryErrorException.h"
 #include "platform/KTLocale.h"
+#include "typeset/KTEOptions.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 namespace {
 
@@ -159,4 +163,30 @@ TEST_F(ASExpressionTextTest, ALongTextFailsInsteadOfDroppingTokens)
     EXPECT_FALSE(expression.Tokenize(list));
     EXPECT_EQ(list.GetCount(), ASTokenList::AlgebraCapacity);
     EXPECT_TRUE(list.Overflowed());
+}
+
+// The typesetter sets the graphs' functions upright by the names of their rows (with "arg"), and
+// the inverses as the algebra prints them: a function added to the table but not to its lists
+// would be typeset as a product of letters.
+TEST(ASFunctionKinds, TheTypesetterKnowsEveryFunctionByItsName)
+{
+    const auto names = [](const CString& list) {
+        std::set<std::string> out;
+        std::string rest = list.str();
+        for (std::size_t at; (at = rest.find(',')) != std::string::npos; rest.erase(0, at + 1))
+            out.insert(rest.substr(0, at));
+        out.insert(rest);
+        return out;
+    };
+    std::set<std::string> upright{"arg"};
+    std::set<std::string> inverses;
+    for (const ASFunctionKind& row : ASFunctionKinds) {
+        if (!row.typeset.empty())
+            upright.emplace(row.typeset);
+        if (row.properties & ASGivesAngle)
+            inverses.emplace(row.printed);
+    }
+    const KTEOptions options(KTEPresetGraphing);
+    EXPECT_EQ(names(options.FunctionList), upright);
+    EXPECT_EQ(names(options.InverseFunctionList), inverses);
 }

@@ -14,6 +14,7 @@
 #include "support/KTPictureChecks.h"
 #include "support/KTTestSupport.h"
 #include "support/KTUrlCatcher.h"
+#include "ui/KTDialogTestSupport.h"
 #include "ui/KTIconButton.h"
 #include "ui/KTLinkStatic.h"
 #include "ui/KTResources.h"
@@ -724,6 +725,34 @@ TEST(KTFirstRunDlg, SignUpCaptionsShowWholeBesideTheirPictures)
         EXPECT_LE(needed.height(), textHeight) << caption.toStdString();
         EXPECT_LE(image.height(), textHeight) << caption.toStdString();
         EXPECT_TRUE(dialog.rect().contains(button->geometry())) << caption.toStdString();
+    }
+}
+
+// The welcome page's and the update notice's coloured lines keep their red and blue and read
+// on their bands under the light scheme and under a dark palette and a dark style sheet.
+TEST(KTFirstRunDlg, ColouredLinesReadUnderEveryScheme)
+{
+    for (kttest::Scheme scheme :
+         {kttest::Scheme::Light, kttest::Scheme::DarkPalette, kttest::Scheme::DarkStyleSheet}) {
+        const kttest::SchemeScope scope(scheme);
+        KTFirstRunDlg welcome("KT Graph");
+        welcome.OnInitDialog();
+        KTUpdateAvailableDlg notice(KTUpdateAvailableDlg::MajorTemplate, "KT Graph", 3, 210, "", "", 3, 209);
+        notice.OnInitDialog();
+        for (QDialog* dialog : {static_cast<QDialog*>(&welcome), static_cast<QDialog*>(&notice)}) {
+            SCOPED_TRACE(dialog->windowTitle().toStdString() + " " + kttest::SchemeName(scheme));
+            dialog->show();
+            QApplication::processEvents();
+            const QImage shown = dialog->grab().toImage();
+            shown.save(kttest::PictureFolder("pictures") +
+                       QStringLiteral("/scheme-%1-%2.png")
+                           .arg(QString::fromLatin1(kttest::SchemeName(scheme)), dialog->objectName()));
+            for (const KTLinkStatic* label : dialog->findChildren<KTLinkStatic*>()) {
+                const QRect area(label->mapTo(dialog, QPoint()), label->size());
+                EXPECT_GE(kttest::InkContrast(shown, area), KTTextContrast) << label->text().toStdString();
+            }
+            dialog->hide();
+        }
     }
 }
 

@@ -450,6 +450,14 @@ TEST(KTG300ViewNumbers, IntegralsTypedInTheDialogShowTheirClosedForms)
         {"y=gint(x)", "0.3333", "3", "int(0.3333,3) gint(x) \"d\"x  =  3", "\"Area  =  3\""},
         // 22026 steps, with the program's e (integrals.py).
         {"y=gint(e^x)", "0", "10", "int(0,10) gint(e^x) \"d\"x  =  22020.546825", "\"Area  =  22020.5468\""},
+        // Over a typed domain alone, as the curve is drawn: 1/3 and 0 (area 1).
+        {"y=x^2; 0<x<1", "-1", "2", "int(-1,2) x^2 \"d\"x  =  0.333333", "\"Area  =  0.3333\""},
+        {"y=x; -1<x<1", "-3", "3", "int(-3,3) x \"d\"x  =  0", "\"Area  =  1\""},
+        // Improper integrals whose tails the doubles do not reach (integrals.tsv).
+        {"y=x^-0.99", "0", "1", "int(0,1) x^-0.99 \"d\"x  =  100", "\"Area  =  100\""},
+        {"y=sin(1/x)/x", "0", "1", "int(0,1) sin(1/x)/x \"d\"x  =  0.624713", "\"Area  =  infinite\""},
+        {"y=sin(1/x)/x^2", "0", "1", "int(0,1) sin(1/x)/x^2 \"d\"x  \"could not be found\"",
+         "\"Area  =  infinite\""},
     };
     for (const auto& row : rows) {
         for (const QSize size : kSizes) {

@@ -68,17 +68,36 @@ TEST(KTImproperIntegral, DivergesOrMatchesTheClosedForm)
         {"a jump and a pole at one cut", stepsAndPole, 0, 3, 5 + root8, 5 + root8, 1e-10, {1, 2}},
         // The piece beside the end is too thin to settle on its own: the whole stretch does.
         {"a cut a sliver short of the end of the values", semicircle, 0, 2, kPi, kPi, 1e-12, {sliverShort}},
+        // Tails the doubles do not reach: half of x^-0.999's lies below 1e-300, a 700th of
+        // 1/(x ln(x)^2)'s; and of 1/(x ln|x|) the integral grows without bound, as ln|ln x|.
+        {"x^-0.999", power(0.999, 0.0), 0, 1, 1000.0, 1000.0, 1e-7},
+        {"(1 - x)^-0.99", power(0.99, 1.0), 0, 1, 100.0, 100.0, 1e-8},
+        {"1/(x ln(x)^2)", [](double x) { return 1 / (x * std::log(x) * std::log(x)); }, 0, 0.5,
+         1 / std::log(2.0), 1 / std::log(2.0), 1e-9},
+        {"1/(x ln|x|)", [](double x) { return 1 / (x * std::log(std::fabs(x))); }, 0, 0.5, kDiverges,
+         kDiverges, 0},
+        // Oscillations that quicken without end: sin(1) - Ci(1), and pi/2 - Si(1), whose area
+        // grows without bound.
+        {"sin(1/x)", [](double x) { return std::sin(1 / x); }, 0, 1, 0.50406706190692837, 0.77442990736840656,
+         1e-9},
+        {"sin(1/x)/x", [](double x) { return std::sin(1 / x) / x; }, 0, 1, 0.62471325642771360, kDiverges,
+         1e-9},
     };
     for (const Row& row : rows) {
         const KTImproperIntegral::Result r = KTImproperIntegral::Integrate(row.f, row.a, row.b, row.cuts);
         if (std::isnan(row.value)) {
             EXPECT_EQ(r.kind, KTImproperIntegral::Kind::Diverges) << row.name;
+            EXPECT_EQ(r.magnitudeKind, KTImproperIntegral::Kind::Diverges) << row.name;
             EXPECT_TRUE(r.singular) << row.name;
-            EXPECT_GE(r.growth, KTImproperIntegral::kDivergentGrowth) << row.name;
             continue;
         }
         ASSERT_EQ(r.kind, KTImproperIntegral::Kind::Finite) << row.name << " growth " << r.growth;
         EXPECT_NEAR(r.value, row.value, row.tolerance) << row.name;
+        if (std::isnan(row.magnitude)) {
+            EXPECT_EQ(r.magnitudeKind, KTImproperIntegral::Kind::Diverges) << row.name;
+            continue;
+        }
+        EXPECT_EQ(r.magnitudeKind, KTImproperIntegral::Kind::Finite) << row.name;
         EXPECT_NEAR(r.magnitude, row.magnitude, row.tolerance) << row.name;
     }
 }
@@ -110,4 +129,45 @@ TEST(KTImproperIntegral, GrowthIsThePowerOfThePole)
     EXPECT_TRUE(
         std::isnan(KTImproperIntegral::Growth([](double) { return std::nan(""); }, 0, 1, 1.0, 1e-15)));
     EXPECT_TRUE(std::isnan(KTImproperIntegral::Growth([](double x) { return 1 / x; }, 0, 1, 1e-14, 1e-15)));
+}
+
+// Series whose sums are known: the limit from the first terms, geometric however slowly, as
+// a power of n, alternating; and whether positive terms add up without bound.
+TEST(KTImproperIntegral, SeriesLimitsAndUnboundedSums)
+{
+    const struct
+    {
+        const char* name;
+        std::function<double(int)> term; ///< of n = 1, 2, ...
+        int count;
+        double limit; // NaN: unbounded
+        double tolerance;
+    } rows[] = {
+        {"0.999^n", [](int n) { return std::pow(0.999, n); }, 40, 999.0, 1e-9},
+        {"1/n^2", [](int n) { return 1.0 / (static_cast<double>(n) * n); }, 40, kPi * kPi / 6, 1e-10},
+        {"1/n^3 from n = 1", [](int n) { return std::pow(n, -3.0); }, 30, 1.2020569031595943, 1e-10},
+        {"-(-1)^n / n", [](int n) { return (n % 2 ? 1.0 : -1.0) / n; }, 30, std::log(2.0), 1e-12},
+        {"1/n", [](int n) { return 1.0 / n; }, 40, kDiverges, 0},
+        {"1/(n + 5)", [](int n) { return 1.0 / (n + 5); }, 40, kDiverges, 0},
+        {"1", [](int) { return 1.0; }, 10, kDiverges, 0},
+        {"1.1^n", [](int n) { return std::pow(1.1, n); }, 10, kDiverges, 0},
+    };
+    for (const auto& row : rows) {
+        std::vector<double> terms;
+        std::vector<double> sums;
+        for (int n = 1; n <= row.count; ++n) {
+            terms.push_back(row.term(n));
+            sums.push_back((sums.empty() ? 0.0 : sums.back()) + terms.back());
+        }
+        const bool positive = row.term(1) > 0 && row.term(2) > 0;
+        if (positive) {
+            EXPECT_EQ(KTImproperIntegral::Unbounded(terms), std::isnan(row.limit)) << row.name;
+        }
+        if (std::isnan(row.limit))
+            continue;
+        double error = 0.0;
+        EXPECT_NEAR(KTImproperIntegral::SeriesLimit(sums, terms, error), row.limit, row.tolerance)
+            << row.name;
+        EXPECT_LE(error, 10 * row.tolerance) << row.name;
+    }
 }

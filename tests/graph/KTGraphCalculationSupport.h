@@ -54,14 +54,15 @@ public:
     }
 
     /// The first function sampled at 401 x from -5 to 5, in device units; the points whose y
-    /// lies outside -5..5 are left out.
+    /// lies outside -5..5, or whose x lies outside a typed domain, are left out.
     std::vector<CPoint> CurvePoints()
     {
         std::vector<CPoint> curve;
+        KTFunction3& function = m_data->Function(0);
         for (int i = 0; i <= 400; ++i) {
             const double x = -5.0 + i * 0.025;
-            const double y = m_data->Function(0).Evaluate(x, KTNoSecondValue).m_y;
-            if (y >= -5.0 && y <= 5.0)
+            const double y = function.Evaluate(x, KTNoSecondValue).m_y;
+            if (y >= -5.0 && y <= 5.0 && function.ArgumentDomain().Holds(x))
                 curve.push_back(Device(x, y));
         }
         return curve;

@@ -35,13 +35,13 @@ KTIntegralFunction Integral(CalculationGraph& graph, const char* lower, const ch
     return integral;
 }
 
-/// The number a label ends with, after its last "=" (or its last space where it has no "="),
-/// quotes and spaces left out.
+/// The number a label ends with, after its last "=", or the words after "dx" where it has no
+/// "=", quotes and spaces left out.
 std::string LabelValue(const CString& label)
 {
     std::string text = label.str();
     text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
-    const std::size_t at = text.find('=') == std::string::npos ? text.rfind(' ') : text.rfind('=');
+    const std::size_t at = text.find('=') == std::string::npos ? text.rfind(" dx") + 3 : text.rfind('=');
     text = text.substr(at + 1);
     text.erase(0, text.find_first_not_of(' '));
     return text;
@@ -239,12 +239,15 @@ TEST(KTIntegralCalculation, TableIntegralsShowTheirClosedForms)
         // An area may grow without bound where the integral has a limit (sin(1/x)/x from 0).
         for (const auto& [found, column] :
              {std::pair(integral.m_integral, row[6]), std::pair(integral.m_area, row[7])}) {
-            if (column == "diverges" || column == "infinite") {
+            if (column == "diverges" || column == "infinite" || column == "could not be found") {
                 EXPECT_EQ(found, KTUndefinedValue) << where;
                 continue;
             }
+            // Where the area grows without bound the integral is what is left between ever
+            // larger parts of either sign: a digit fewer.
             const double value = std::stod(column);
-            EXPECT_NEAR(found, value, 1e-9 * std::max(1.0, std::fabs(value))) << where;
+            const double digits = row[7] == "infinite" ? 1e-8 : 1e-9;
+            EXPECT_NEAR(found, value, digits * std::max(1.0, std::fabs(value))) << where;
         }
         EXPECT_EQ(LabelValue(integral.m_integralText), row[8]) << where << ": " << integral.m_integralText;
         EXPECT_EQ(LabelValue(integral.m_areaText), row[9]) << where << ": " << integral.m_areaText;

@@ -1,12 +1,19 @@
 // Lines inside the dialogs as the user sees them: each dialog is grabbed whole, as the window
 // system shows it (every control painted at its place in the window), and ink is looked for
-// where a picker's line or a preview's bars must be.
+// where a picker's line or a preview's bars must be, and measured against its ground under a
+// light and two dark colour schemes.
 
+#include "ui/CColorButton.h"
+#include "ui/KTAnnotateEditDlg.h"
 #include "ui/KTAxesDlg.h"
+#include "ui/KTBreakTypeComboBox.h"
 #include "ui/KTDerivativeDlg.h"
+#include "ui/KTFontCombo.h"
 #include "ui/KTFunctionDlg.h"
 #include "ui/KTGridDlg.h"
+#include "ui/KTIntegralDlg.h"
 #include "ui/KTLineStyleComboBox.h"
+#include "ui/KTPointStyleComboBox.h"
 #include "ui/KTQuickEntry.h"
 
 #include "axes/KTOptionAxes2.h"
@@ -15,8 +22,13 @@
 #include "graph/KTGraph3.h"
 #include "ui/KTDialogTestSupport.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -239,4 +251,175 @@ TEST(KTDialogInk, TangentLinePreviewDrawsTheRadicalBar)
     EXPECT_FALSE(
         InkBox(image, QRect(QPoint(bar.left(), bar.bottom() + 2), QPoint(bar.right(), frame.bottom())))
             .isNull());
+}
+
+namespace {
+
+/// A custom-drawn piece of a dialog: its widget, where its ink lies in it, and the least
+/// contrast that ink must have with its ground.
+struct Piece
+{
+    const char* name;
+    QWidget* widget;
+    double least;
+    QRect (*area)(const QWidget&);
+};
+
+QRect Whole(const QWidget& widget)
+{
+    return widget.rect();
+}
+
+/// A closed picker's entry: a band across the middle of the left half of its field.
+QRect PickerField(const QWidget& widget)
+{
+    return QRect(8, widget.height() / 2 - 4, widget.width() / 2 - 8, 9);
+}
+
+/// The colour button's drop arrow, a small triangle left of the button's right edge.
+QRect ColourArrow(const QWidget& widget)
+{
+    return QRect(widget.width() - 14, widget.height() / 2 - 5, 11, 11);
+}
+
+/// The colour button's swatch's left edge, with the face beside it.
+QRect SwatchEdge(const QWidget& widget)
+{
+    return QRect(2, widget.height() / 2 - 2, 3, 5);
+}
+
+/// The font list's TrueType mark.
+QRect FontMark(const QWidget& widget)
+{
+    return QRect(6, 4, KTFontCombo::GlyphWidth, widget.height() - 8);
+}
+
+void AddColourButton(std::vector<Piece>& pieces, CColorButton* button)
+{
+    pieces.push_back({"colour arrow", button, KTLineContrast, ColourArrow});
+    pieces.push_back({"swatch edge", button, KTLineContrast, SwatchEdge});
+}
+
+struct SchemeCase
+{
+    const char* name;
+    std::function<std::unique_ptr<QWidget>(std::vector<Piece>&)> open;
+};
+
+} // namespace
+
+// Every piece the dialogs draw themselves stands out from what it is drawn on, under the light
+// scheme and under a dark palette and a dark style sheet alike: text by 4.5:1, lines, samples
+// and arrows by 3:1.
+TEST(KTDialogInk, CustomDrawnPiecesStandOutUnderEveryScheme)
+{
+    KTGraph3 graph;
+    kttest::Interpret(graph, {{0, "y=sqrt(x+4)"}, {1, "y=x/2"}});
+    const SchemeCase cases[] = {
+        {"quick-entry",
+         [](std::vector<Piece>& pieces) {
+             auto dialog = std::make_unique<KTQuickEntry>(nullptr, nullptr);
+             dialog->m_data.Function(0).Data().m_equationText = "y=2x+";
+             dialog->show();
+             QApplication::processEvents();
+             dialog->OnTimer();
+             pieces = {{"preview", dialog->PreviewFrame(), KTTextContrast, Whole},
+                       {"message", dialog->MessageLabel(), KTTextContrast, Whole},
+                       {"axes", dialog->ThumbnailFrame(), KTLineContrast, Whole}};
+             return std::unique_ptr<QWidget>(std::move(dialog));
+         }},
+        {"function-properties",
+         [](std::vector<Piece>& pieces) {
+             auto dialog = FunctionDialog("y=sqrt(x+4)");
+             auto* properties = static_cast<KTFunctionDlg*>(dialog.get());
+             properties->DomainEdit()->setText(QStringLiteral("[3, 1]"));
+             properties->StylePicker()->SelectItemData(KTLineStyleSolid);
+             pieces = {{"equation", properties->EquationPreview(), KTTextContrast, Whole},
+                       {"domain", properties->DomainPreview(), KTTextContrast, Whole},
+                       {"message", properties->MessageLabel(), KTTextContrast, Whole},
+                       {"line style", properties->StylePicker(), KTLineContrast, PickerField}};
+             AddColourButton(pieces, properties->ColorButton());
+             return dialog;
+         }},
+        {"integral",
+         [&graph](std::vector<Piece>& pieces) {
+             auto dialog = std::make_unique<KTIntegralDlg>();
+             dialog->m_graph = &graph;
+             KTOptionIntegral defaults;
+             dialog->m_defaults = &defaults;
+             dialog->OnInitDialog();
+             dialog->m_defaults = nullptr;
+             pieces = {{"preview", dialog->PreviewFrame(), KTTextContrast, Whole}};
+             AddColourButton(pieces, dialog->ShadeButton());
+             return std::unique_ptr<QWidget>(std::move(dialog));
+         }},
+        {"tangent",
+         [&graph](std::vector<Piece>& pieces) {
+             auto dialog = std::make_unique<KTDerivativeDlg>();
+             dialog->m_graph = &graph;
+             dialog->m_style = KTLineStyleDash;
+             dialog->OnInitDialog();
+             pieces = {{"preview", dialog->PreviewFrame(), KTTextContrast, Whole},
+                       {"line style", dialog->StylePicker(), KTLineContrast, PickerField}};
+             AddColourButton(pieces, dialog->ColourButton());
+             return std::unique_ptr<QWidget>(std::move(dialog));
+         }},
+        {"annotation",
+         [](std::vector<Piece>& pieces) {
+             auto dialog = std::make_unique<KTAnnotateEditDlg>(nullptr);
+             dialog->m_fields.m_expanded = 1;
+             dialog->m_fields.m_faceName = CString::FromQString(QApplication::font().family());
+             dialog->OnInitDialog();
+             pieces = {{"anchor style", dialog->AnchorStylePicker(), KTLineContrast, PickerField},
+                       {"border style", dialog->BorderStylePicker(), KTLineContrast, PickerField},
+                       {"font name", dialog->FontCombo(), KTTextContrast, Whole}};
+             if (dialog->FontCombo()->itemData(dialog->FontCombo()->currentIndex()).toInt() &
+                 TRUETYPE_FONTTYPE)
+                 pieces.push_back({"font mark", dialog->FontCombo(), KTTextContrast, FontMark});
+             AddColourButton(pieces, dialog->BorderColourButton());
+             return std::unique_ptr<QWidget>(std::move(dialog));
+         }},
+        {"axes",
+         [](std::vector<Piece>& pieces) {
+             auto dialog = std::make_unique<KTAxesDlg>(nullptr, nullptr);
+             dialog->m_options = DefaultAxes();
+             dialog->OnInitDialog();
+             const bool expanded = KTAxesDlg::RememberedExpanded();
+             if (!dialog->XStylePicker()->isVisibleTo(dialog.get()))
+                 dialog->OnMoreLess();
+             KTAxesDlg::SetRememberedExpanded(expanded);
+             pieces = {{"break", dialog->BreakTypePicker(), KTLineContrast, PickerField},
+                       {"x style", dialog->XStylePicker(), KTLineContrast, PickerField}};
+             return std::unique_ptr<QWidget>(std::move(dialog));
+         }},
+        {"grid-points",
+         [](std::vector<Piece>& pieces) {
+             auto dialog = std::make_unique<KTGridDlg>(nullptr, nullptr);
+             dialog->m_options = DefaultAxes();
+             dialog->OnInitDialog();
+             dialog->PointsRadio()->click();
+             dialog->MajorPointPicker()->SelectItemData(3);
+             pieces = {{"major points", dialog->MajorPointPicker(), KTLineContrast, Whole}};
+             return std::unique_ptr<QWidget>(std::move(dialog));
+         }},
+    };
+    QDir().mkpath(QStringLiteral(KT_UI_PICTURE_DIR));
+    for (kttest::Scheme scheme :
+         {kttest::Scheme::Light, kttest::Scheme::DarkPalette, kttest::Scheme::DarkStyleSheet}) {
+        const kttest::SchemeScope scope(scheme);
+        for (const SchemeCase& row : cases) {
+            SCOPED_TRACE(std::string(row.name) + " " + kttest::SchemeName(scheme));
+            std::vector<Piece> pieces;
+            std::unique_ptr<QWidget> dialog = row.open(pieces);
+            const QImage image = GrabWindow(dialog.get());
+            image.save(
+                QStringLiteral(KT_UI_PICTURE_DIR "/scheme-%1-%2.png")
+                    .arg(QString::fromLatin1(kttest::SchemeName(scheme)), QString::fromLatin1(row.name)));
+            for (const Piece& piece : pieces) {
+                const QRect area =
+                    piece.area(*piece.widget).translated(piece.widget->mapTo(dialog.get(), QPoint()));
+                EXPECT_GE(kttest::InkContrast(image, area), piece.least) << piece.name;
+            }
+        }
+    }
 }

@@ -10,6 +10,8 @@
 #include "support/KTTestSupport.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QWidget>
 
 #include <filesystem>
 #include <stdexcept>
@@ -156,18 +158,56 @@ TEST(KTDialog, PaintGuardedKeepsAFailureInsideThePaint)
 
 TEST(KTDialog, TypesetPreviewDrawsTextAndNothingForAnEmptyOne)
 {
-    QImage image(300, 80, QImage::Format_RGB32);
+    QWidget preview;
+    preview.resize(300, 80);
+    QImage image(preview.size(), QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        KTPaintTypesetPreview(painter, CString());
+        KTPaintTypesetPreview(painter, preview, CString());
     }
     EXPECT_TRUE(IsBlank(image));
     {
         QPainter painter(&image);
-        KTPaintTypesetPreview(painter, "y=x^2");
+        KTPaintTypesetPreview(painter, preview, "y=x^2");
     }
     EXPECT_FALSE(IsBlank(image));
+}
+
+// A preview is typeset as large as its frame lets it, up to 7 mm: the text stays within the
+// frame and, unless at its largest, takes most of it across or down.
+TEST(KTDialog, TypesetPreviewFitsItsFrame)
+{
+    const char* texts[] = {"y=x^2", "y=sqrt(x+4)", "int(0,pi/2) sin(x) dx", "d/dx x^3 at x = 2",
+                           "y=x+x^2+x^3+x^4+x^5+x^6+x^7+x^8+x^9"};
+    const QSize frames[] = {{300, 80}, {120, 40}, {600, 200}, {60, 300}, {500, 24}};
+    QWidget preview;
+    for (const char* text : texts) {
+        for (const QSize frame : frames) {
+            SCOPED_TRACE(std::string(text) + " in " + std::to_string(frame.width()) + "x" +
+                         std::to_string(frame.height()));
+            preview.resize(frame);
+            QImage image(frame, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            const int size = KTFitTypesetPreview(painter, text, frame);
+            ASSERT_GE(size, 1);
+            ASSERT_LE(size, KTPreviewFontSize);
+            KTPaintTypesetPreview(painter, preview, text, size);
+            painter.end();
+            QRect ink;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qGray(image.pixel(x, y)) < 160)
+                        ink |= QRect(x, y, 1, 1);
+            // Nothing cut off: the typeset extent takes nine tenths, a radical's slant a pixel more.
+            EXPECT_LT(ink.right(), frame.width() - 1);
+            EXPECT_LT(ink.bottom(), frame.height() - 1);
+            if (size < KTPreviewFontSize) {
+                EXPECT_TRUE(ink.right() >= 0.6 * frame.width() || ink.bottom() >= 0.6 * frame.height());
+            }
+        }
+    }
 }
 
 TEST(KTOptionsDlg, ApplyOptionsWritesEachTargetThatExists)

@@ -1,16 +1,23 @@
 #pragma once
-// Helpers shared by the tests of the dialogs: their modal runs answered in code, and the graphs
-// and lists of the dialogs that list a graph's functions.
+// Helpers shared by the tests of the dialogs: their modal runs answered in code, the graphs and
+// lists of the dialogs that list a graph's functions, and the colour schemes they are looked at
+// under.
 
 #include "graph/KTGraph3.h"
+#include "support/KTPictureChecks.h"
 #include "ui/KTFunctionDlg.h"
+#include "ui/KTInk.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -101,6 +108,73 @@ inline QStringList Items(const QComboBox* list)
     for (int i = 0; i < list->count(); ++i)
         items << list->itemText(i);
     return items;
+}
+
+/// The colour schemes the dialogs are looked at under: the platform's own light one, a dark
+/// palette (as a dark desktop theme gives) and a style sheet of dark grounds and light text.
+enum class Scheme { Light, DarkPalette, DarkStyleSheet };
+
+inline const char* SchemeName(Scheme scheme)
+{
+    return scheme == Scheme::Light ? "light" : scheme == Scheme::DarkPalette ? "dark-palette" : "dark-sheet";
+}
+
+inline QPalette DarkPalette()
+{
+    QPalette palette(QColor(53, 53, 53), QColor(53, 53, 53));
+    const std::pair<QPalette::ColorRole, QColor> colours[] = {
+        {QPalette::WindowText, QColor(238, 238, 238)},      {QPalette::Base, QColor(35, 35, 35)},
+        {QPalette::AlternateBase, QColor(45, 45, 45)},      {QPalette::Text, QColor(238, 238, 238)},
+        {QPalette::ButtonText, QColor(238, 238, 238)},      {QPalette::Highlight, QColor(42, 130, 218)},
+        {QPalette::HighlightedText, QColor(255, 255, 255)}, {QPalette::ToolTipBase, QColor(53, 53, 53)},
+        {QPalette::ToolTipText, QColor(238, 238, 238)},     {QPalette::Link, QColor(90, 160, 240)},
+    };
+    for (const auto& [role, colour] : colours)
+        palette.setColor(role, colour);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
+    return palette;
+}
+
+/// Puts the scheme on the application while it lives; the light one comes back afterwards.
+class SchemeScope
+{
+public:
+    explicit SchemeScope(Scheme scheme) : m_palette(QApplication::palette())
+    {
+        if (scheme == Scheme::DarkPalette)
+            QApplication::setPalette(DarkPalette());
+        if (scheme == Scheme::DarkStyleSheet)
+            qApp->setStyleSheet(QStringLiteral(
+                "QWidget { background-color: #2b2b2b; color: #e6e6e6; }"
+                "QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QAbstractItemView { background-color: "
+                "#1c1c1c; }"
+                "QPushButton { background-color: #3a3a3a; border: 1px solid #5c5c5c; padding: 3px 10px; }"));
+    }
+    ~SchemeScope()
+    {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(m_palette);
+    }
+    SchemeScope(const SchemeScope&) = delete;
+    SchemeScope& operator=(const SchemeScope&) = delete;
+
+private:
+    QPalette m_palette;
+};
+
+/// How far the ink of an area of a picture stands out: the contrast of its pixel that differs
+/// most from the area's ground (the colour most of its pixels have).
+inline double InkContrast(const QImage& picture, const QRect& area)
+{
+    const QColor ground(CommonColour(picture, area));
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const QRect clipped = area.intersected(image.rect());
+    double most = 1.0;
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            most = std::max(most, KTContrastRatio(QColor(image.pixel(x, y)), ground));
+    return most;
 }
 
 } // namespace kttest

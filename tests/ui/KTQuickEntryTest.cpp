@@ -379,7 +379,7 @@ TEST(KTQuickEntry, PreviewTypesetsTheCaretsLine)
     EXPECT_GT(InkPixels(dialog->PreviewFrame()), 20);
     EXPECT_EQ(dialog->PreviewedLine(), 0);
     EXPECT_EQ(dialog->PreviewText(), "y = x^2");
-    EXPECT_EQ(dialog->PreviewSize(), KTQuickEntry::PreviewFontSize);
+    EXPECT_EQ(dialog->PreviewSize(), KTPreviewFontSize);
     EXPECT_FALSE(dialog->PreviewPending());
 
     // An empty line shows nothing.

@@ -7,7 +7,13 @@ the lower and the upper bound as typed, what the text means written out fully br
 it jumps, has a pole or turns a corner (|f| too, where f changes sign; a list in lo and hi), then
 the integral and the area of |f| along x from the lower bound to the upper one, and each as its
 label shows it (6 decimals for the integral, 4 for the area, trailing zeros dropped); "diverges"
-and "infinite" where a pole has no integral.
+and "infinite" where a pole has no integral. A row may end with its closed form: an expression
+for the pair (integral, area), None for one that grows without bound ('could not be found' for
+an integral that has no limit and does not grow without bound either), which stands in place of
+the rule below (an improper integral whose tail lies below the smallest double, or oscillates
+ever faster); it may use the names of the meanings, the functions of mpmath, oscillating(g)
+(the integral of g from 1 to infinity, g changing sign at every multiple of pi) and nth(p) (the
+integral of 1/x^p from 0 to 1).
 This script reads the meaning and the breaks alone, never the typed text, and evaluates the
 meaning with the program's own angle units (57.29577951 degrees and 63.66197724 grads a
 radian); no bound is typed with pi, whose value the program takes as 3.141592654:
@@ -96,6 +102,43 @@ ROWS = [
     ("y=gint(e^x)", 1, "0", "10", "gint(pw(E,X))", "[log(k) / log(E) for k in ints(pw(E, lo), pw(E, hi))]"),
     ("y=gint(x^2)", 1, "0", "60", "gint((X**2))", "[sqrt(k) for k in ints(lo ** 2, hi ** 2)]"),
     ("y=gint(100x)", 1, "0", "7.3", "gint((N('100')*X))", "[k / 100 for k in ints(100 * lo, 100 * hi)]"),
+    # Improper integrals that converge, some slowly: the part below the smallest double is the
+    # limit of the decades' sums, or of the half-waves' where the oscillation quickens.
+    ("y=x^-0.99", 1, "0", "1", "pw(X,N('-0.99'))", "[]", "nth(N('0.99')), nth(N('0.99'))"),
+    ("y=x^-0.999", 1, "0", "1", "pw(X,N('-0.999'))", "[]", "nth(N('0.999')), nth(N('0.999'))"),
+    ("y=x^-0.95", 1, "0", "2", "pw(X,N('-0.95'))", "[]", "20 * 2 ** N('0.05'), 20 * 2 ** N('0.05')"),
+    ("y=(1-x)^-0.99", 1, "0", "1", "pw((N('1')-X),N('-0.99'))", "[]", "nth(N('0.99')), nth(N('0.99'))"),
+    ("y=abs(x-0.5)^-0.9", 1, "0", "1", "pw(abs((X-N('0.5'))),N('-0.9'))", "[mpf('0.5')]",
+     "20 * N('0.5') ** N('0.1'), 20 * N('0.5') ** N('0.1')"),
+    ("y=sin(1/x)", 1, "0", "1", "sin((N('1')/X))", "[]",
+     "sin(1) - ci(1), oscillating(lambda u: abs(sin(u)) / u ** 2)"),
+    ("y=sin(1/(1-x))", 1, "0", "1", "sin((N('1')/(N('1')-X)))", "[]",
+     "sin(1) - ci(1), oscillating(lambda u: abs(sin(u)) / u ** 2)"),
+    ("y=sin(1/x)/x", 1, "0", "1", "(sin((N('1')/X))/X)", "[]", "pi / 2 - si(1), None"),
+    ("y=sin(1/x)/x", 1, "-1", "1", "(sin((N('1')/X))/X)", "[mpf(0)]", "pi - 2 * si(1), None"),
+    ("y=sin(1/(x-0.5))", 1, "0", "0.5", "sin((N('1')/(X-N('0.5'))))", "[]",
+     "-oscillating(lambda u: sin(u) / u ** 2, 2), oscillating(lambda u: abs(sin(u)) / u ** 2, 2)"),
+    ("y=sin(1/(x-0.5))", 1, "0.5", "1", "sin((N('1')/(X-N('0.5'))))", "[]",
+     "oscillating(lambda u: sin(u) / u ** 2, 2), oscillating(lambda u: abs(sin(u)) / u ** 2, 2)"),
+    # An oscillation whose integral swings for ever without a limit, its area growing without
+    # bound: no value to show.
+    ("y=sin(1/x)/x^2", 1, "0", "1", "(sin((N('1')/X))/pw(X,N('2')))", "[]", "'could not be found', None"),
+    ("y=x sin(1/x)", 1, "0", "1", "(X*sin((N('1')/X)))", "[]",
+     "oscillating(lambda u: sin(u) / u ** 3), oscillating(lambda u: abs(sin(u)) / u ** 3)"),
+    ("y=1/(x ln(x)^2)", 1, "0", "0.5", "(N('1')/(X*pw(log(X),N('2'))))", "[]", "1 / log(2), 1 / log(2)"),
+    ("y=1/(x ln(x)^2)", 1, "0", "0.1", "(N('1')/(X*pw(log(X),N('2'))))", "[]", "1 / log(10), 1 / log(10)"),
+    ("y=1/(x abs(ln(x))^3)", 1, "0", "0.5", "(N('1')/(X*pw(abs(log(X)),N('3'))))", "[]",
+     "1 / (2 * log(2) ** 2), 1 / (2 * log(2) ** 2)"),
+    ("y=1/(x(1-ln(x))^2)", 1, "0", "1", "(N('1')/(X*pw((N('1')-log(X)),N('2'))))", "[]", "mpf(1), mpf(1)"),
+    ("y=1/((1-x)ln(1-x)^2)", 1, "0.5", "1", "(N('1')/((N('1')-X)*pw(log((N('1')-X)),N('2'))))", "[]",
+     "1 / log(2), 1 / log(2)"),
+    # ... and that grow without bound, however slowly.
+    ("y=1/(x ln(x))", 1, "0", "0.5", "(N('1')/(X*log(X)))", "[]", "None, None"),
+    ("y=x^-1.001", 1, "0", "1", "pw(X,N('-1.001'))", "[]", "None, None"),
+    # Far bounds, where the decades reach out as far as in.
+    ("y=1/x^2", 1, "1", "1e11", "(N('1')/pw(X,N('2')))", "[]", "1 - N('1e-11'), 1 - N('1e-11')"),
+    ("y=e^(-x)", 1, "0", "1000", "pw(E,(-X))", "[]",
+     "(1 - E ** -1000) / log(E), (1 - E ** -1000) / log(E)"),
 ]
 
 GENERATED_FUNCTIONS = [
@@ -198,13 +241,30 @@ def generated():
     return rows
 
 
+def oscillating(g, start=1):
+    """The integral of g from start to infinity, g changing sign at every multiple of pi:
+    half-wave by half-wave, the sum of the half-waves extrapolated."""
+    first = mp.ceil(start / mp.pi)
+    return mp.quad(g, [start, first * mp.pi]) + mp.nsum(
+        lambda n: mp.quad(g, [n * mp.pi, (n + 1) * mp.pi]), [first, mp.inf])
+
+
+def closed(expression):
+    scope = dict(names(1), nth=lambda p: 1 / (1 - p), oscillating=oscillating, pi=mp.pi, sin=mp.sin,
+                 log=mp.log, ci=mp.ci, si=mp.si)
+    return eval(expression, dict(scope, __builtins__={"abs": abs}))
+
+
 def line(row):
-    typed, angle_system, lower, upper, meaning, breaks = row
-    integral, area = integrals(meaning, breaks, angle_system, lower, upper)
-    if integral is None:
-        values = ["diverges", "infinite", "diverges", "infinite"]
-    else:
-        values = [mp.nstr(integral, 25), mp.nstr(area, 25), shown(integral, 6), shown(area, 4)]
+    typed, angle_system, lower, upper, meaning, breaks = row[:6]
+    integral, area = closed(row[6]) if len(row) > 6 else integrals(meaning, breaks, angle_system, lower, upper)
+    words = lambda v, none: none if v is None else v if isinstance(v, str) else None
+    values = [
+        words(integral, "diverges") or mp.nstr(integral, 25),
+        "infinite" if area is None else mp.nstr(area, 25),
+        words(integral, "diverges") or shown(integral, 6),
+        "infinite" if area is None else shown(area, 4),
+    ]
     return "\t".join([typed, str(angle_system), lower, upper, meaning, breaks] + values)
 
 
