@@ -465,7 +465,6 @@ KTImproperIntegral::Result KTImproperIntegral::Integrate(const std::function<dou
     const double hi = std::max(a, b);
     Result result;
     result.kind = result.magnitudeKind = Kind::Finite;
-    bool unknown = false;
     double from = lo;
     for (std::size_t i = 0; i <= cuts.size(); ++i) {
         const double to = i < cuts.size() ? cuts[i] : hi;
@@ -482,17 +481,18 @@ KTImproperIntegral::Result KTImproperIntegral::Integrate(const std::function<dou
             result.kind = result.magnitudeKind = Kind::Diverges;
             return result;
         }
+        // A piece that cannot be settled on its own (a sliver beside a bound where the values
+        // end, a pole the doubles place only roughly): the whole stretch is taken as the cuts had
+        // not been there, which settles what it did before. The pieces after it are not tried:
+        // where one is unknown, hundreds often are (sin(x)/x between -1e6 and 1e6 cut only at
+        // some of its sign changes), each at the cost of a whole approach to a spot.
+        if (piece.kind == Kind::Unknown)
+            return Integrate(f, a, b);
         if (result.magnitudeKind != Kind::Diverges && piece.magnitudeKind != Kind::Finite)
             result.magnitudeKind = piece.magnitudeKind;
-        unknown = unknown || piece.kind == Kind::Unknown;
         result.value += piece.value;
         result.magnitude += piece.magnitude;
     }
-    // A piece that cannot be settled on its own (a sliver beside a bound where the values end,
-    // a pole the doubles place only roughly): the whole stretch is taken as the cuts had not been
-    // there, which settles what it did before.
-    if (unknown)
-        return Integrate(f, a, b);
     if (b < a)
         result.value = -result.value;
     return result;
@@ -615,10 +615,23 @@ bool KTImproperIntegral::Unbounded(const std::vector<double>& terms)
     // 1 - t[i] / t[i - 1]: about g / (i + b) for terms that go as (i + b)^-g, so that its inverse
     // climbs by 1 / g a term whatever b is; for a geometric series it stays as it is.
     const auto shrink = [&](std::size_t i) { return 1.0 - terms[i] / terms[i - 1]; };
-    const double last = shrink(n - 1);
-    if (!(last > 1e-9) || !(shrink(n - 2) > 1e-9))
+    if (!(shrink(n - 1) > 1e-9) && !(shrink(n - 2) > 1e-9) && !(shrink(n - 3) > 1e-9))
         return true;
+    // Terms that wobble (a decade's part of an oscillation) tell nothing: over the last half each
+    // is below the one before, and the inverse climbs alike over both of its quarters.
     const std::size_t middle = n / 2;
-    const double climb = (1.0 / last - 1.0 / shrink(middle)) / static_cast<double>(n - 1 - middle);
-    return climb >= 1.0 / 1.02;
+    for (std::size_t i = middle; i < n; ++i) {
+        if (!(shrink(i) > 0.0))
+            return false;
+    }
+    const std::size_t quarter = middle + (n - middle) / 2;
+    const auto climb = [&](std::size_t from, std::size_t to) {
+        return (1.0 / shrink(to) - 1.0 / shrink(from)) / static_cast<double>(to - from);
+    };
+    const double whole = climb(middle, n - 1);
+    if (!(std::fabs(climb(middle, quarter) - climb(quarter, n - 1)) <= 0.05 * whole))
+        return false;
+    // The decades of 1/(x ln(x)) towards 0 show g within 1e-5 of 1; 1/(x |ln x|^1.01) has an
+    // integral, though nearly all of it lies below the smallest double.
+    return whole >= 1.0 / 1.002;
 }

@@ -59,8 +59,8 @@ public:
     /// their disagreement. NaN with fewer than five terms.
     static double SeriesLimit(const std::vector<double>& sums, const std::vector<double>& terms,
                               double& error);
-    /// Positive terms whose sum grows without bound: the last do not shrink, or shrink as a power
-    /// of their index no faster than 1/n (rather than by a constant factor, as a convergent
-    /// geometric series does however slowly).
+    /// Positive terms whose sum grows without bound: the last three do not shrink, or the last
+    /// half shrink steadily as a power of their index no faster than 1/n (rather than by a
+    /// constant factor, as a convergent geometric series does however slowly).
     static bool Unbounded(const std::vector<double>& terms);
 };
