@@ -282,6 +282,28 @@ Tail TowardsSpot(const Function& f, double c, double end, double tolerance)
     return decades.Limits(tolerance);
 }
 
+/// The cuts, and where the bounds lie far apart each power of ten from 100 on, either side of 0,
+/// that lies between them: the rule's look at a stretch as wide as the bounds passes over what
+/// happens near 0 (e^(-x^2) between -1e6 and 1e6 is 0 at every point it takes). A power within
+/// a millionth of itself of a cut or a bound is left out: the sliver it would leave beside a
+/// jump could not be settled.
+std::vector<double> WithPowersOfTen(double lo, double hi, const std::vector<double>& cuts)
+{
+    std::vector<double> all = cuts;
+    const double reach = std::max(-lo, hi);
+    for (double power = 100.0; power < reach && std::isfinite(power); power *= 10.0) {
+        for (const double x : {-power, power}) {
+            const double margin = 1e-6 * power;
+            const auto next = std::lower_bound(cuts.begin(), cuts.end(), x - margin);
+            const bool nearCut = next != cuts.end() && *next <= x + margin;
+            if (x - margin > lo && x + margin < hi && !nearCut)
+                all.push_back(x);
+        }
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
 } // namespace
 
 bool KTImproperIntegral::Oscillates(const std::function<double(double)>& f, double c, int side, double width)
@@ -457,12 +479,13 @@ KTImproperIntegral::Result KTImproperIntegral::Integrate(const std::function<dou
 }
 
 KTImproperIntegral::Result KTImproperIntegral::Integrate(const std::function<double(double)>& f, double a,
-                                                         double b, const std::vector<double>& cuts)
+                                                         double b, const std::vector<double>& given)
 {
-    if (cuts.empty())
-        return Integrate(f, a, b);
     const double lo = std::min(a, b);
     const double hi = std::max(a, b);
+    const std::vector<double> cuts = WithPowersOfTen(lo, hi, given);
+    if (cuts.empty())
+        return Integrate(f, a, b);
     Result result;
     result.kind = result.magnitudeKind = Kind::Finite;
     double from = lo;

@@ -37,8 +37,9 @@ public:
     static Result Integrate(const std::function<double(double)>& f, double a, double b);
     /// Integrate over each piece between a, the cuts (strictly between a and b, in increasing
     /// order) and b, summed: where f jumps or has a pole at a cut, each side of it is the smooth
-    /// function the rule needs. It diverges where a piece does; where a piece cannot be settled,
-    /// it is the integral over the whole stretch without cuts.
+    /// function the rule needs; bounds far apart are cut at the powers of ten between them too.
+    /// It diverges where a piece does; where a piece cannot be settled, it is the integral over
+    /// the whole stretch without cuts.
     static Result Integrate(const std::function<double(double)>& f, double a, double b,
                             const std::vector<double>& cuts);
 

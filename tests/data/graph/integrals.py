@@ -139,6 +139,9 @@ ROWS = [
     ("y=1/x^2", 1, "1", "1e11", "(N('1')/pw(X,N('2')))", "[]", "1 - N('1e-11'), 1 - N('1e-11')"),
     ("y=e^(-x)", 1, "0", "1000", "pw(E,(-X))", "[]",
      "(1 - E ** -1000) / log(E), (1 - E ** -1000) / log(E)"),
+    # Far bounds about a bump near 0, which a rule over the whole stretch never looks at.
+    ("y=e^(-x^2)", 1, "-1e6", "1e6", "pw(E,(-(X**2)))", "[]", "sqrt(pi / log(E)), sqrt(pi / log(E))"),
+    ("y=x e^(-x)", 1, "0", "1e8", "(X*pw(E,(-X)))", "[]", "1 / log(E) ** 2, 1 / log(E) ** 2"),
     # Integrals that exist though no sum of doubles settles them: 99% of the first lies below
     # 1e-300; the second oscillates 600000 times.
     ("y=1/(x abs(ln(x))^1.01)", 1, "0", "0.5", "(N('1')/(X*pw(abs(log(X)),N('1.01'))))", "[]",
