@@ -363,12 +363,22 @@ KTImproperIntegral::Result KTImproperIntegral::Integrate(const std::function<dou
         return std::isfinite(v) ? v : 0.0;
     };
     const auto size = [&valued](double x) { return std::fabs(valued(x)); };
-    const KTQuadrature::Result whole = KTQuadrature::Integrate(size, a, b);
+    bool positive = false;
+    bool negative = false;
+    const KTQuadrature::Result whole = KTQuadrature::Integrate(
+        [&](double x) {
+            const double v = valued(x);
+            positive = positive || v > 0.0;
+            negative = negative || v < 0.0;
+            return std::fabs(v);
+        },
+        a, b);
+    const bool settled = Accepted(whole, whole.value);
     const double lo = std::min(a, b);
     const double hi = std::max(a, b);
 
-    // Spots: a bound where |f| grows, or towards which f oscillates ever faster; and, where the
-    // rule could not settle, the place inside where it spent its last effort.
+    // Spots: a bound where |f| grows, or, where the rule could not settle, towards which f
+    // oscillates ever faster; and then the place inside where it spent its last effort.
     struct Spot
     {
         double at;
@@ -381,7 +391,7 @@ KTImproperIntegral::Result KTImproperIntegral::Integrate(const std::function<dou
     for (const double bound : {lo, hi}) {
         const int side = bound == lo ? 1 : -1;
         const double growth = Growth(size, bound, side, hi - lo, floorAt(bound, 0.0));
-        if (growth > kSingularGrowth || Oscillates(valued, bound, side, hi - lo))
+        if (growth > kSingularGrowth || (!settled && Oscillates(valued, bound, side, hi - lo)))
             spots.push_back({bound, std::isnan(growth) ? 0.0 : growth});
     }
     // The worst piece's middle, or an end of it where f has no value or a larger one (a pole
@@ -389,6 +399,8 @@ KTImproperIntegral::Result KTImproperIntegral::Integrate(const std::function<dou
     const double width = std::fabs(whole.worstTo - whole.worstFrom);
     double c = 0.5 * (whole.worstFrom + whole.worstTo);
     for (const double end : {whole.worstFrom, whole.worstTo}) {
+        if (settled && whole.converged)
+            break; // no trouble to place
         const double v = f(end);
         if (!std::isfinite(v) || std::fabs(v) > std::fabs(f(c)))
             c = end;
@@ -409,7 +421,7 @@ KTImproperIntegral::Result KTImproperIntegral::Integrate(const std::function<dou
         // With a spot at a bound already, a place inside is one only where |f| grows there.
         if (spots.empty() || measured > kSingularGrowth)
             spots.push_back({c, std::isnan(measured) ? 0.0 : measured});
-    } else if (!Accepted(whole, whole.value) && spots.empty()) {
+    } else if (!settled && spots.empty()) {
         spots.push_back({c - lo <= hi - c ? lo : hi, 0.0});
     }
     for (const Spot& spot : spots) {
@@ -421,6 +433,14 @@ KTImproperIntegral::Result KTImproperIntegral::Integrate(const std::function<dou
     }
 
     if (spots.empty()) {
+        // Where f kept one sign at every point the rule took, its integral takes the same pieces
+        // and sums the same values.
+        if (settled && !(positive && negative)) {
+            result.kind = result.magnitudeKind = Kind::Finite;
+            result.value = negative ? -whole.value : whole.value;
+            result.magnitude = std::fabs(whole.value);
+            return result;
+        }
         const KTQuadrature::Result value = KTQuadrature::Integrate(valued, a, b);
         if (Accepted(value, whole.value)) {
             result.kind = result.magnitudeKind = Kind::Finite;
