@@ -2,6 +2,7 @@
 
 #include "algebra/ASLimitException.h"
 #include "algebra/ASNodePool.h"
+#include "algebra/ASPolynomialXY.h"
 #include "algebra/ASTokenExpression.h"
 #include "algebra/KTEntryErrorException.h"
 
@@ -365,14 +366,46 @@ bool ASRelation::FitsTokenList() const
     return !trial.Overflowed();
 }
 
+void ASRelation::DropRepeatedFactors(ASQuotient& difference)
+{
+    if (!difference.HasUnitDenominator())
+        return;
+    try {
+        const std::optional<ASPolynomialXY> f = ASPolynomialXY::FromTerms(difference.NumeratorTokens());
+        if (!f || f->IsConstant())
+            return;
+        const std::optional<ASPolynomialXY> part = f->SquareFreePart();
+        if (!part)
+            return;
+        const ASTokenKind kind = RelationKind();
+        if (kind != ASKind::Equals) {
+            // c s^k keeps the sign of c off the zeros of s for an even k: <= 0 with c > 0 (or
+            // >= 0 with c < 0) holds on them alone. Any other inequality keeps its region.
+            ASRational c;
+            const int k = f->PowerOf(*part, c);
+            const bool positive = c.m_numerator > 0;
+            if (k == 0 || k % 2 != 0 ||
+                !((kind == ASKind::LessEqual && positive) || (kind == ASKind::GreaterEqual && !positive)))
+                return;
+        }
+        ASQuotient reduced;
+        part->ToQuotient(reduced);
+        difference.Assign(reduced);
+        m_tokens[1] = ASToken(ASKind::Equals);
+        m_droppedRepeatedFactors = true;
+    } catch (const ASLimitException&) {
+    }
+}
+
 bool ASRelation::RearrangeForY(ASRestrictionList& restrictions)
 {
+    m_droppedRepeatedFactors = false;
     ASQuotient* left = Left();
     ASQuotient* right = Right();
     // Sides that did not structure still hold operators, which the arithmetic would skip.
     if (!left || !right || !left->IsTermForm() || !right->IsTermForm())
         return false;
-    const bool inequality = IsInequality();
+    bool inequality = IsInequality();
     try {
         // Multiplying out a denominator of unknown sign could turn an inequality round.
         int denominatorSign = 1;
@@ -387,6 +420,8 @@ bool ASRelation::RearrangeForY(ASRestrictionList& restrictions)
         // The other side is zero now. Cleared rather than subtracted from itself: right - right
         // doubles its terms, and a product of 64 terms would no longer fit its list.
         right->Clear();
+        DropRepeatedFactors(*left);
+        inequality = IsInequality();
 
         bool tryY = true;
         if (left->IsConic()) {

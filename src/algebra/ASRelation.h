@@ -44,8 +44,13 @@ public:
     /// Left minus right as a new pooled quotient (a copy is returned); the relation is unchanged.
     ASQuotient Difference() const;
     /// true when the left side is now the term y (or x) alone. May let ASRequireFailureException
-    /// through.
+    /// through. A polynomial relation is solved as its square-free part (DroppedRepeatedFactors).
     bool RearrangeForY(ASRestrictionList& restrictions);
+    /// The last RearrangeForY found the sides' difference a polynomial in x and y with a
+    /// repeated factor, whose sides only touch where that factor is 0: it went on with the
+    /// product of the distinct factors on the left and 0 on the right, and the relation is
+    /// that, solved or not.
+    bool DroppedRepeatedFactors() const { return m_droppedRepeatedFactors; }
     /// ">" <-> "<", ">=" <-> "<="; throws ASUnclassifiedException for any other kind.
     ASTokenKind MirrorRelation();
 
@@ -59,4 +64,11 @@ private:
     bool DenominatorSigns(int& sign) const;
     bool SolveConic(ASQuotient& left, ASQuotient& right);
     bool FitsTokenList() const;
+    /// The difference (left - right = 0) without its repeated factors, where it is a polynomial
+    /// with some; an inequality only where it is a constant times an even power of a polynomial
+    /// that the relation holds at its zeros alone ((x - y)^2 <= 0 is the line y = x). Sets
+    /// m_droppedRepeatedFactors.
+    void DropRepeatedFactors(ASQuotient& difference);
+
+    bool m_droppedRepeatedFactors = false;
 };

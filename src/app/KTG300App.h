@@ -141,6 +141,8 @@ public:
     /// Width and height (hundredths of a millimetre) of the graph area a view last drew; read by
     /// the clipboard picture and the server item.
     CSize m_lastGraphSize{10000, 10000};
+    /// Device pixels per pixel of the screen that view was on, for a clipboard picture as sharp.
+    double m_lastGraphRatio = 1.0;
 
 signals:
     void recentFilesChanged();

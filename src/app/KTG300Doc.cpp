@@ -6,6 +6,7 @@
 #include "app/KTLegacyFileReader.h"
 #include "engine/KTFunction3.h"
 #include "foundation/KTTextSeparators.h"
+#include "graph/KTAnnotationTies.h"
 #include "graph/KTGraph3.h"
 #include "graph/KTIntegralCalculation.h"
 #include "platform/KTArchive.h"
@@ -21,6 +22,7 @@
 #include <QSvgGenerator>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <utility>
@@ -84,33 +86,6 @@ QString CannotOpenMessage(const QString& path, const KTCompoundFile::ReadResult&
     if (!file.detail.isEmpty())
         text += QStringLiteral("\n\nDetail: %1").arg(file.detail);
     return text;
-}
-
-/// The lines of a marked point of the curve in `slot` as its tip names it: the names of the
-/// curve's points that lie at the same place, in the order of its list (a vertex that is also
-/// an intercept is both), then the coordinates. An intersection is named alone.
-std::vector<CString> PlaceLines(const KTMarker& marker, int slot, const KTGraphData3& data)
-{
-    const KTOptionPOI& poi = data.m_options.m_poi;
-    const CString place = marker.LabelText(poi);
-    std::vector<CString> lines;
-    const auto addName = [&](const KTMarker& m) {
-        const CString name = poi.LabelForKind(m);
-        if (!name.IsEmpty() && std::find(lines.begin(), lines.end(), name) == lines.end())
-            lines.push_back(name);
-    };
-    if (marker.m_kind != KTMarkerIntersection && slot >= 0 && slot < KTGraphData3::UserFunctionCount) {
-        const KTMarkerList& stored = data.Function(slot).m_markers;
-        for (int k = 0; k < std::clamp<int>(stored.m_count, 0, KTMarkerList::Capacity); ++k) {
-            const KTMarker& m = stored.m_markers[static_cast<std::size_t>(k)];
-            if (m.m_kind != KTMarkerNoneFound && m.LabelText(poi) == place)
-                addName(m);
-        }
-    }
-    addName(marker);
-    if (!place.IsEmpty())
-        lines.push_back(place);
-    return lines;
 }
 
 } // namespace
@@ -193,6 +168,8 @@ std::vector<std::uint8_t> KTG300Doc::StoreContents()
 void KTG300Doc::Serialize(KTArchive& ar)
 {
     if (ar.IsStoring()) {
+        // The positions the file names its objects by, written from what they follow.
+        FollowObjects(false);
         ar << m_windowRect.left << m_windowRect.top << m_windowRect.right << m_windowRect.bottom;
         m_graph->Serialize(ar);
         m_annotations.Serialize(ar);
@@ -229,6 +206,8 @@ KTG300Doc::LoadResult KTG300Doc::LoadContents(const std::vector<std::uint8_t>& c
         }
         m_graph.swap(graph);
         m_annotations = std::move(annotations);
+        // Tied before anything changes the lists their positions name.
+        TieAnnotations();
         m_windowRect = rect;
         m_annotationIndex = -1;
         m_integralIndex = -1;
@@ -412,88 +391,47 @@ void KTG300Doc::DrawDocument(KTDC& dc)
     DrawAnnotations(dc);
 }
 
-void KTG300Doc::RefreshBoundAnnotation(KTGAnnotation& annotation)
+void KTG300Doc::FollowObjects(bool recalculated)
 {
-    KTGraphData3& data = m_graph->Data();
-    KTTipInfo text;
-    text.SetHotRect(annotation.m_text.GetHotRect().left, annotation.m_text.GetHotRect().top,
-                    annotation.m_text.GetHotRect().right, annotation.m_text.GetHotRect().bottom);
-    const int index = annotation.m_boundId1;
-    // The lists answer for their selected record: the bound one is taken for the moment, and
-    // the user's selection is put back after. The lines are those of the tip it was made from.
-    if (annotation.m_boundCode == KTGAnnotation::BoundTangent) {
-        KTDerivativeList& tangents = data.m_derivatives;
-        if (index < 0 || index >= tangents.GetCount())
-            return;
-        const int selected = std::exchange(tangents.m_selectedIndex, index);
-        text.AddMarkedText(tangents.SelectedLabel());
-        text.AddMarkedText(tangents.SelectedLineText());
-        annotation.m_anchorPosition = tangents.TangentPointAt(tangents.GetAt(index).m_point);
-        tangents.m_selectedIndex = selected;
-    } else if (annotation.m_boundCode == KTGAnnotation::BoundIntegral) {
-        KTIntegralList& integrals = data.m_integrals;
-        if (index < 0 || index >= integrals.GetCount())
-            return;
-        const int selected = std::exchange(integrals.m_selectedIndex, index);
-        text.AddMarkedText(integrals.SelectedLabel());
-        if (integrals.SelectedShowsArea())
-            text.AddMarkedText(integrals.SelectedAreaLabel());
-        annotation.m_anchorPosition = integrals.SelectedLabelPoint();
-        integrals.m_selectedIndex = selected;
-    } else {
-        // A curve without a marked point gives nothing to follow.
-        if (annotation.m_boundCode <= 0)
-            return;
-        const KTMarker marker =
-            m_graph->FindMarker(annotation.m_boundFunction, annotation.m_boundId1, annotation.m_boundId2);
-        // The search answers kind -1 when the point is gone (the function changed), and a point
-        // of another kind in its place is not the one the annotation names: the annotation keeps
-        // its text and anchor until its point comes back.
-        if (marker.m_kind != annotation.m_boundCode)
-            return;
-        for (const CString& line : PlaceLines(marker, annotation.m_boundFunction, data))
-            text.AddText(line);
-        annotation.m_anchorPosition = marker.m_point;
-    }
-    annotation.m_text = text;
+    m_graph->FollowFunctions(false);
+    KTAnnotationTies::Follow(m_annotations, *m_graph, recalculated);
+    // The view's last click named its tangent and integral by index.
+    const auto follow = [](std::int32_t& index, const std::vector<int>& dropped) {
+        for (const int removed : dropped) {
+            if (index == removed)
+                index = -1;
+            else if (index > removed)
+                --index;
+        }
+    };
+    follow(m_tangentIndex, m_graph->TakeDroppedTangents());
+    follow(m_integralIndex, m_graph->TakeDroppedIntegrals());
+}
+
+void KTG300Doc::TieAnnotations()
+{
+    for (KTGAnnotation& annotation : m_annotations.m_annotations)
+        KTAnnotationTies::Tie(annotation, *m_graph);
 }
 
 void KTG300Doc::DrawAnnotations(KTDC& dc)
 {
-    // A note bound to a tangent that went with its function stands free, as one whose tangent
-    // was deleted does; the notes of the later tangents follow them down their list.
-    for (const int index : m_graph->TakeDroppedTangents()) {
-        m_annotations.ForgetBoundObject(KTGAnnotation::BoundTangent, index);
-        if (m_tangentIndex == index)
-            m_tangentIndex = -1;
-        else if (m_tangentIndex > index)
-            --m_tangentIndex;
-    }
+    FollowObjects(m_refreshBoundAnnotations != 0);
+    m_refreshBoundAnnotations = 0;
     KTAxes& axes = m_graph->Axes();
-    // An annotation goes with the point it belongs to: hidden while the view does not hold it,
-    // as a tangent's point is. Its box, wherever it was put, is kept inside the plot (below).
-    auto remap = [&axes](KTGAnnotation& annotation) {
+    // Every drawing starts each box from its own place: one kept inside the plot (a font too
+    // large for it) comes back there when it fits again, and is hit where it is drawn. An
+    // annotation goes with the point it belongs to: hidden while the view does not hold it, as
+    // a tangent's point is, or while its object shows nothing.
+    for (KTGAnnotation& annotation : m_annotations.m_annotations) {
         const CPoint corner = axes.GraphToDevice(annotation.m_textPosition, 0, 0);
         const int width = annotation.m_textRect.Width();
         const int height = annotation.m_textRect.Height();
         annotation.m_textRect = CRect(corner.x, corner.y, corner.x + width, corner.y + height);
         annotation.m_anchor = axes.GraphToDevice(annotation.GetGraphPoint(), 0, 0);
-        annotation.m_hidden = axes.InView(annotation.PlacePoint()) ? 0 : 1;
-    };
-    // Every drawing starts each box from its own place: one kept inside the plot (a font too
-    // large for it) comes back there when it fits again, and is hit where it is drawn.
-    for (KTGAnnotation& annotation : m_annotations.m_annotations)
-        remap(annotation);
-    m_refreshDevicePositions = 0;
-    if (m_refreshBoundAnnotations) {
-        for (KTGAnnotation& annotation : m_annotations.m_annotations) {
-            if (!annotation.m_bound)
-                continue;
-            RefreshBoundAnnotation(annotation);
-            remap(annotation);
-        }
-        m_refreshBoundAnnotations = 0;
+        annotation.m_hidden = annotation.m_objectUnseen || !axes.InView(annotation.PlacePoint()) ? 1 : 0;
     }
+    m_refreshDevicePositions = 0;
     const CRect plot = axes.PlotRect();
     m_annotations.Draw(dc, m_substitutions, plot.Width() > 0 && plot.Height() > 0 ? &plot : nullptr);
 }
@@ -542,12 +480,18 @@ void KTG300Doc::CopyToClipboard()
         KTDC dc(&generator);
         prepare(dc);
     }
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    // The picture has the pixels the screen shows: the screen's device pixels for each of the
+    // drawing's, at the same size on paper.
+    const double ratio = app ? std::max(1.0, app->m_lastGraphRatio) : 1.0;
+    QImage image(static_cast<int>(std::ceil(pixels.width() * ratio)),
+                 static_cast<int>(std::ceil(pixels.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
     if (!image.isNull()) {
-        image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254 + 0.5));
-        image.setDotsPerMeterY(static_cast<int>(dpi / 0.0254 + 0.5));
+        image.setDevicePixelRatio(ratio);
+        image.setDotsPerMeterX(static_cast<int>(dpi * ratio / 0.0254 + 0.5));
+        image.setDotsPerMeterY(static_cast<int>(dpi * ratio / 0.0254 + 0.5));
         image.fill(Qt::white);
         KTDC dc(&image);
+        dc.SetResolution(dpi, dpi);
         prepare(dc);
     }
     if (svg.isEmpty() || image.isNull()) {

@@ -127,8 +127,16 @@ public:
 
     /// The graph (with the document's substitutions), then the annotations.
     void DrawDocument(KTDC& dc);
-    /// Refreshes the annotations as the refresh flags ask, then draws them.
+    /// Brings the annotations to their objects (FollowObjects: their points found anew when the
+    /// graph was recalculated for this drawing), then draws them.
     void DrawAnnotations(KTDC& dc);
+    /// Brings tangents and integrals to their functions and bound annotations to their objects
+    /// (KTGraph3::FollowFunctions, KTAnnotationTies::Follow): whatever is gone leaves what
+    /// followed it free. `recalculated`: the graph's points were found anew since the last time.
+    void FollowObjects(bool recalculated);
+    /// Ties every bound annotation to what its positions name (KTAnnotationTies::Tie): after
+    /// reading them from a file, before anything changes the lists.
+    void TieAnnotations();
     /// Whether the family constant of the code is used by a function, a tangent's x text or an
     /// integral's bounds.
     bool IsConstantUsed(int code) const;
@@ -188,7 +196,6 @@ signals:
 
 private:
     void ResetToNew();
-    void RefreshBoundAnnotation(KTGAnnotation& annotation);
 
     const KTOptionGraph3* m_defaults;
     std::unique_ptr<KTGraph3> m_graph;

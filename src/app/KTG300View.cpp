@@ -285,8 +285,10 @@ void KTG300View::PrepareFrame(KTDC& dc)
     if (dirty > 0 || m_graphRect != previousRect)
         DismissHover();
 
-    if (KTG300App* app = KTGetApp())
+    if (KTG300App* app = KTGetApp()) {
         app->m_lastGraphSize = CSize(std::abs(m_graphRect.Width()), std::abs(m_graphRect.Height()));
+        app->m_lastGraphRatio = std::max<qreal>(1.0, devicePixelRatioF());
+    }
     m_tip->SetGraphRect(m_graphRect);
 }
 

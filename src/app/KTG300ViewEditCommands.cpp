@@ -11,6 +11,7 @@
 #include "app/KTTipWnd.h"
 #include "engine/KTFunction3.h"
 #include "foundation/KTNumberFormat.h"
+#include "graph/KTFunctionIdentity.h"
 #include "graph/KTGraph3.h"
 #include "ui/KTAxesDlg.h"
 #include "ui/KTMessagesDlg.h"
@@ -21,9 +22,6 @@
 #include <QMenu>
 
 namespace {
-
-/// The interpretation status of an explicit function.
-constexpr int kExplicitFunction = 1;
 
 /// Commands of the curve context menu.
 enum CurveCommand : int {
@@ -106,12 +104,9 @@ bool KTG300View::CanCarryTools(int slot) const
 {
     if (slot < 0 || slot >= KTGraphData3::UserFunctionCount)
         return false;
-    const KTFunction3& function = m_document.Graph().Data().Function(slot);
-    // Only an interpreted explicit equation y = f(x) has an area under it and a slope; an
-    // inequality bounds a region instead.
-    const std::int32_t relation = function.Data().m_relation;
-    return function.Data().m_interpreted != 0 && function.Status() == kExplicitFunction &&
-           (relation == -1 || relation == 38);
+    // Only an equation y = f(x) has an area under it and a slope; an inequality bounds a region
+    // instead, and a curve of another kind (polar, parametric, x = f(y)) has no y at each x.
+    return KTFunctionIdentity::CarriesTools(m_document.Graph().Data().Function(slot));
 }
 
 int KTG300View::CountActiveItems() const

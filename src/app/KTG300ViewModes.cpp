@@ -11,6 +11,7 @@
 #include "foundation/KTMarkerPainter.h"
 #include "foundation/KTNumberFormat.h"
 #include "foundation/KTNumberTexts.h"
+#include "graph/KTAnnotationTies.h"
 #include "graph/KTDerivativeCalculation.h"
 #include "graph/KTGraph3.h"
 #include "graph/KTIntegralCalculation.h"
@@ -427,6 +428,8 @@ void KTG300View::AddIntegralBuilt(bool ctrlOrShift)
     m_integralBuilt.m_colour = defaults.m_integral.m_brush.m_value.m_color;
     m_integralBuilt.m_showArea = defaults.m_integral.m_showArea.m_value != 0;
     m_document.Graph().AddIntegral(m_integralBuilt, ctrlOrShift);
+    // Without Ctrl the new integral replaced the others: what followed them stands free.
+    m_document.FollowObjects(false);
     m_integralPreview = 0;
     m_document.SetModifiedFlag(true);
 }
@@ -482,7 +485,11 @@ void KTG300View::PlaceNewAnnotation(const CPoint& logical, const KTPoint& graphP
         annotation.m_anchor = boxCorner;
         annotation.m_anchorPosition = annotation.m_textPosition;
     }
+    // Tied to what the tip named while the lists are as the tip saw them, and reading at once
+    // what that says (a tip near several points names them all).
+    KTAnnotationTies::Tie(annotation, m_document.Graph());
     const int index = m_document.m_annotations.Add(annotation);
+    m_document.FollowObjects(true);
     m_document.m_annotations.SetSelected(index, true);
     m_document.m_annotationIndex = index;
     m_document.SetModifiedFlag(true);
@@ -855,11 +862,11 @@ void KTG300View::OnKeyDown(int key)
             m_document.m_annotations.RemoveAt(annotation);
         if (hasSelectedTangent) {
             tangents.RemoveAt(selectedTangent);
-            m_document.m_annotations.ForgetBoundObject(KTGAnnotation::BoundTangent, selectedTangent);
             tangents.m_selectedIndex = -1;
         }
         m_document.m_annotationIndex = -1;
         m_document.m_tangentIndex = -1;
+        m_document.FollowObjects(false);
         break;
     }
     default: return;

@@ -380,6 +380,17 @@ void KTFunction3::Rearrange(ASTokenList& tokens, int listIndex)
         return;
     }
 
+    // Sides that only touch are traced as the product of their distinct factors, which
+    // crosses 0 where they touch.
+    ASTokenList reduced(ASTokenList::WorkingCapacity);
+    if (m_relation.DroppedRepeatedFactors() && m_relation.Left()) {
+        m_relation.Left()->AppendTokens(reduced);
+        if (!reduced.Overflowed() && reduced.Append(ASKind::Equals) && reduced.Append(ASKind::Number, 0.0) &&
+            reduced.GetCount() <= ASTokenList::DefaultCapacity) {
+            tokens.ShareFrom(reduced);
+            sign = tokens.GetCount() - 2;
+        }
+    }
     m_data.m_relation = sign >= 0 ? tokens.KindAt(sign) : ASKind::Equals;
     if (m_parts.m_polar) {
         RecordMessage(kInputErrorCaption, "Please rearrange equation to r = or th =");

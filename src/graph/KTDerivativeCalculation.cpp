@@ -120,7 +120,9 @@ void KTDerivativeCalculation::Calculate(KTDerivativeFunction& tangent, KTGraphDa
     const int slot = tangent.m_function;
     tangent.m_functionPtr =
         slot >= 0 && slot < KTGraphData3::UserFunctionCount ? graphData.FindFunction(slot) : nullptr;
-    if (!tangent.m_functionPtr)
+    // A function whose text does not read (a typo being mended) keeps its tangent, unshown,
+    // with what it said, until it reads again.
+    if (!tangent.m_functionPtr || !tangent.m_functionPtr->IsDrawable())
         return;
 
     CalculateValue(tangent, substitutions);
@@ -216,8 +218,9 @@ void KTDerivativeCalculation::Draw(const KTDerivativeFunction& tangent, KTDC& dc
 
 bool KTDerivativeCalculation::IsNear(const KTDerivativeFunction& tangent, int x, int y)
 {
-    // A tangent hidden because its line misses the view is not there to be clicked.
-    if (!tangent.m_axes || (tangent.m_valid && !tangent.m_inView))
+    // A tangent that shows nothing (its line misses the view, or it has no line: no slope at its
+    // x, a function whose text does not read) is not there to be clicked.
+    if (!tangent.m_axes || !tangent.m_valid || !tangent.m_inView)
         return false;
     const CPoint p1 = tangent.m_axes->GraphToDevice(tangent.m_start, 0, 0);
     const CPoint p2 = tangent.m_axes->GraphToDevice(tangent.m_end, 0, 0);

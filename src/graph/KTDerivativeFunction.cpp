@@ -31,6 +31,8 @@ KTDerivativeFunction& KTDerivativeFunction::operator=(const KTDerivativeFunction
     m_selected = other.m_selected;
     m_slope = other.m_slope;
     m_intercept = other.m_intercept;
+    m_functionTie = other.m_functionTie;
+    m_identity = other.m_identity;
     return *this;
 }
 

@@ -4,6 +4,7 @@
 
 #include "evaluation/KTSlopes.h"
 #include "foundation/KTLogPen.h"
+#include "graph/KTFunctionTie.h"
 #include "foundation/KTPoint.h"
 #include "platform/CString.h"
 #include "platform/KTObject.h"
@@ -61,4 +62,8 @@ public:
     bool m_selected = false;
     /// Bound at calculation from m_function; not stored.
     KTFunction3* m_functionPtr = nullptr;
+    /// Who the tangent is in its list (KTRecordList); 0 for one never in a list. Not stored.
+    std::uint32_t m_identity = 0;
+    /// The function it belongs to, which m_function follows; not stored.
+    KTFunctionTie m_functionTie;
 };

@@ -128,6 +128,13 @@ void KTGAnnotation::Serialize(KTArchive& ar)
         loaded.m_pointSize;
     loaded.m_textPosition.Serialize(ar);
     KTReadRecordEnd(ar, kTag);
+    // What it followed is named by the positions just read, in the graph read with it.
+    loaded.m_tiedObject = 0;
+    loaded.m_tiedOther = 0;
+    loaded.m_tiedRevision = 0;
+    loaded.m_tiedRank = -1;
+    loaded.m_tiedCount = 0;
+    loaded.m_objectUnseen = 0;
     *this = loaded;
 }
 

@@ -53,12 +53,13 @@ public:
     /// Bound codes of the graph objects that are no point marker (a point's code is its kind).
     static constexpr std::int32_t BoundTangent = 19;
     static constexpr std::int32_t BoundIntegral = 20;
-    /// Binds the annotation to what the hover tip shows, so that the document finds it again
-    /// after every change: a marked point by its kind (the code), its curve's slot, its index in
-    /// its curve's list or in the graph's intersections (id 1) and, for an intersection, the
-    /// other curve's slot (id 2, else -1); an integral or a tangent by code 20 or 19 and its
-    /// index in its list (id 1). A curve with no marked point under the tip binds nothing to
-    /// follow (code 0, ids -1). The anchor is locked when the code is not 0.
+    /// Binds the annotation to what the hover tip shows, by the positions a file stores: a
+    /// marked point by its kind (the code), its curve's slot, its index in its curve's list or in
+    /// the graph's intersections (id 1) and, for an intersection, the other curve's slot (id 2,
+    /// else -1); an integral or a tangent by code 20 or 19 and its index in its list (id 1); a
+    /// curve with no marked point under the tip by its slot alone (code 0, ids -1). The anchor
+    /// is locked when the code is not 0. The document then ties it to what these name
+    /// (KTAnnotationTies), and follows that.
     void BindTo(const KTTipContent& content);
 
     // ---- hit testing and moving (device = logical units of the drawing) ---------------------
@@ -126,7 +127,24 @@ public:
     std::int32_t m_pointSize = 20;
     double m_yDirection = -1.0; ///< set to -1.0 at every drawing (y grows upwards)
     BYTE m_selected = 0;        ///< drawn with a heavier border on screen; not archived
-    /// Its place point is outside the view the document last laid it out in: neither drawn nor
-    /// hit. Not archived.
+    /// Its place point is outside the view the document last laid it out in, or its object
+    /// shows nothing: neither drawn nor hit. Not archived.
     BYTE m_hidden = 0;
+
+    // What a bound annotation follows, by identity (KTAnnotationTies); the binding fields above
+    // are the positions written from these. Not archived: a loaded annotation is tied anew.
+    /// The tangent's or the integral's identity, or that of the function whose point or curve
+    /// it names; 0 until it is tied.
+    std::uint32_t m_tiedObject = 0;
+    /// An intersection's other function; 0 for a frame line of the shading, or none.
+    std::uint32_t m_tiedOther = 0;
+    /// The revisions of its point's function(s) when it last found its point.
+    std::uint32_t m_tiedRevision = 0;
+    /// Where its point stood among the points of its kind on its function(s), from the left,
+    /// and how many there were, when it last found it.
+    std::int32_t m_tiedRank = -1;
+    std::int32_t m_tiedCount = 0;
+    /// Its object shows nothing now (a tangent without a slope, a point not found again): the
+    /// annotation waits, hidden, with what it last said.
+    BYTE m_objectUnseen = 0;
 };

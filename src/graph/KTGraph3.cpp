@@ -245,6 +245,41 @@ bool KTGraph3::FunctionsUseConstant(int code) const
     return false;
 }
 
+void KTGraph3::FollowFunctions(bool interpreted)
+{
+    for (int slot = 0; slot < KTGraphData3::UserFunctionCount; ++slot) {
+        if (m_data.FunctionId(slot) == 0)
+            continue;
+        KTFunctionIdentity& identity = m_data.Identity(slot);
+        const CString& text = m_data.Function(slot).Data().m_equationText;
+        if (!(identity.m_text == text)) {
+            ++identity.m_revision;
+            identity.m_text = text;
+        }
+        const int kind =
+            interpreted ? KTFunctionIdentity::KindOf(m_data.Function(slot)) : KTFunctionIdentity::Unread;
+        if (kind == KTFunctionIdentity::Unread)
+            continue;
+        // Another kind of curve (a parabola typed over as a circle, a point, r = 2) is another
+        // function: what belonged to the old one goes with it.
+        if (identity.m_kind != KTFunctionIdentity::Unread && identity.m_kind != kind) {
+            identity = KTFunctionIdentity();
+            identity.m_id = KTFunctionIdentity::NewId();
+            identity.m_text = text;
+        }
+        identity.m_kind = kind;
+    }
+    const auto gone = [this](KTFunctionTie& tie, std::int32_t& slot) { return !tie.Follow(slot, m_data); };
+    for (const int index : m_data.m_derivatives.RemoveIf(
+             [&](KTDerivativeFunction& tangent) { return gone(tangent.m_functionTie, tangent.m_function); }))
+        m_droppedTangents.push_back(index);
+    for (const int index : m_data.m_integrals.RemoveIf([&](KTIntegralFunction& integral) {
+             return gone(integral.m_firstTie, integral.m_first) ||
+                    gone(integral.m_secondTie, integral.m_second);
+         }))
+        m_droppedIntegrals.push_back(index);
+}
+
 void KTGraph3::AddIntegral(const KTIntegralFunction& integral, bool keepOthers)
 {
     KTIntegralFunction copy = integral;

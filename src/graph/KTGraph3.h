@@ -82,10 +82,19 @@ public:
     /// once, by the recalculation that fills it: the next ones that find it full again say
     /// nothing, until one finds room for all its points.
     std::vector<KTInputMessage> TakePendingMessages();
-    /// The tangents that recalculations removed with their functions, each as its index at its
-    /// removal, in order; the list is emptied. Whatever names a tangent by its index (a bound
-    /// annotation) lets it go.
+    /// The tangents and the integrals that went with their functions (FollowFunctions), each as
+    /// its index at its removal, in order; the list is emptied. Whatever names one by its index
+    /// (the view's last click) lets it go.
     std::vector<int> TakeDroppedTangents() { return std::exchange(m_droppedTangents, {}); }
+    std::vector<int> TakeDroppedIntegrals() { return std::exchange(m_droppedIntegrals, {}); }
+    /// Brings the tangents and integrals to the slots their functions stand in now (functions
+    /// move when lines are deleted or reordered) and removes those whose function is gone: its
+    /// line cleared or deleted. `interpreted` (the functions were just interpreted): a function
+    /// that now reads as another kind of curve than it last did (y = f(x) typed over as a
+    /// circle, a point, r = 2) is another function, and the old one's go; one whose text does
+    /// not read keeps them, unshown, until it does. Counts each function's text changes
+    /// (KTFunctionIdentity).
+    void FollowFunctions(bool interpreted);
     /// User slots whose relation is an inequality (43..46).
     int CountInequalities() const;
     /// False when a user inequality is polar, parametric, implicit or has a second branch.
@@ -215,6 +224,7 @@ private:
     std::array<KTSlotIntersections, KTGraphData3::SlotCount> m_slotIntersections;
     std::vector<KTInputMessage> m_pendingMessages;
     std::vector<int> m_droppedTangents;
+    std::vector<int> m_droppedIntegrals;
     std::array<bool, KTGraphData3::UserFunctionCount>
         m_markersFull{}; ///< as the last recalculation left them
     bool m_intersectionsFull = false;

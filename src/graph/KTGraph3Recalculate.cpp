@@ -299,12 +299,9 @@ void KTGraph3::Recalculate(const KTVariableSubstitutions* substitutions)
             ClearRegions();
         }
 
+        FollowFunctions(true);
         m_data.m_integrals.SetGraph(&m_axes);
         KTIntegralCalculation::CalculateAll(m_data.m_integrals, m_data, substitutions);
-        for (int slot = 0; slot < KTGraphData3::UserFunctionCount; ++slot)
-            if (!SlotValid(slot))
-                for (const int index : m_data.m_derivatives.RemoveForFunction(slot))
-                    m_droppedTangents.push_back(index);
         m_data.m_derivatives.SetGraph(&m_axes);
         KTDerivativeCalculation::CalculateAll(m_data.m_derivatives, m_data, substitutions);
     } catch (const std::exception&) {

@@ -19,6 +19,12 @@ constexpr WORD kVersion = 4;
 constexpr const char* kRangesTag = "KTFunctionConstantRanges";
 constexpr WORD kRangesVersion = 1;
 
+// A line with nothing but blanks holds no function.
+bool IsBlank(CString text)
+{
+    return text.Trim().IsEmpty();
+}
+
 // A damaged number must not reach the evaluator or a family's member count.
 double FiniteOr(double value, double fallback)
 {
@@ -56,6 +62,34 @@ KTFunction3* KTGraphData3::FindFunction(int slot)
     return m_functions[static_cast<std::size_t>(slot)].get();
 }
 
+std::uint32_t KTGraphData3::FunctionId(int slot)
+{
+    if (slot < 0 || slot >= UserFunctionCount)
+        return 0;
+    KTFunctionIdentity& identity = m_identities[static_cast<std::size_t>(slot)];
+    if (IsBlank(Function(slot).Data().m_equationText)) {
+        identity = KTFunctionIdentity();
+        return 0;
+    }
+    if (identity.m_id == 0) {
+        identity = KTFunctionIdentity();
+        identity.m_id = KTFunctionIdentity::NewId();
+        identity.m_text = Function(slot).Data().m_equationText;
+    }
+    return identity.m_id;
+}
+
+int KTGraphData3::SlotOfFunction(std::uint32_t id) const
+{
+    if (id == 0)
+        return -1;
+    for (int slot = 0; slot < UserFunctionCount; ++slot)
+        if (m_identities[static_cast<std::size_t>(slot)].m_id == id &&
+            !IsBlank(Function(slot).Data().m_equationText))
+            return slot;
+    return -1;
+}
+
 void KTGraphData3::Reset(KTAxes* axes, const KTOptionGraph3* options)
 {
     if (options)
@@ -66,6 +100,7 @@ void KTGraphData3::Reset(KTAxes* axes, const KTOptionGraph3* options)
         Function(slot).Data().Reset(axes, &m_options.m_functions[static_cast<std::size_t>(slot)]);
     for (int slot = FirstFrameSlot; slot < SlotCount; ++slot)
         Function(slot).Data().Reset(axes, nullptr);
+    m_identities = {};
     m_showFlagOverride = 0;
     m_dirty = 0;
     m_family = 0;
@@ -78,6 +113,7 @@ void KTGraphData3::Assign(const KTGraphData3& other)
     m_options = other.m_options;
     for (int slot = 0; slot < UserFunctionCount; ++slot)
         Function(slot).CopyFrom(other.Function(slot));
+    m_identities = other.m_identities;
     m_showFlagOverride = other.m_showFlagOverride;
     m_dirty = other.m_dirty;
     m_family = other.m_family;
@@ -108,6 +144,8 @@ void KTGraphData3::Serialize(KTArchive& ar)
     m_derivatives.Serialize(ar);
     m_integrals.Serialize(ar);
     KTReadRecordEnd(ar, kTag);
+    // The functions read are new to this session: each gets its identity when first asked.
+    m_identities = {};
     m_dirty = Dirty;
 }
 

@@ -6,6 +6,7 @@
 
 #include "graph/KTDataExtents.h"
 #include "graph/KTDerivativeList.h"
+#include "graph/KTFunctionIdentity.h"
 #include "graph/KTIntegralList.h"
 #include "graph/KTOptionGraph3.h"
 #include "platform/KTGdiTypes.h"
@@ -41,8 +42,9 @@ public:
     /// axes (user slot i with the options' function options i, frame slots with the defaults)
     /// and clears the show-flag override, the dirty counter and the family flag. The lists stay.
     void Reset(KTAxes* axes, const KTOptionGraph3* options);
-    /// The other's options, its ten user functions (KTFunction3::CopyFrom), show-flag override,
-    /// dirty counter and family flag; not the frame slots, the lists or the extents.
+    /// The other's options, its ten user functions (KTFunction3::CopyFrom) with their identities,
+    /// show-flag override, dirty counter and family flag; not the frame slots, the lists or the
+    /// extents.
     virtual void Assign(const KTGraphData3& other);
     /// Tag "KTGraphData3", version 4: the show-flag override byte, the options, the data of
     /// slots 0-9, the tangent list, the integral list. A load sets the dirty counter to 2. A
@@ -70,6 +72,18 @@ public:
     /// Slot 0..13, or nullptr for any other index.
     KTFunction3* FindFunction(int slot);
 
+    /// The identity of the function in user slot 0..9, given it when it has none yet; 0 for a
+    /// slot whose text is blank (no function) and for any other index.
+    std::uint32_t FunctionId(int slot);
+    /// The user slot of the function with that identity, or -1 when no slot holds it.
+    int SlotOfFunction(std::uint32_t id) const;
+    /// The identities of the user slots, for the editors that move functions between slots.
+    KTFunctionIdentity& Identity(int slot) { return m_identities.at(static_cast<std::size_t>(slot)); }
+    const KTFunctionIdentity& Identity(int slot) const
+    {
+        return m_identities.at(static_cast<std::size_t>(slot));
+    }
+
     KTOptionGraph3 m_options;
     /// Draw forces every user function's first display flag on while this is set.
     BYTE m_showFlagOverride = 0;
@@ -83,4 +97,5 @@ public:
 
 private:
     std::array<std::unique_ptr<KTFunction3>, SlotCount> m_functions;
+    std::array<KTFunctionIdentity, UserFunctionCount> m_identities;
 };

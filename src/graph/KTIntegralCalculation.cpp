@@ -403,6 +403,11 @@ void KTIntegralCalculation::Calculate(KTIntegralFunction& integral, KTGraphData3
     integral.m_secondFunction = UserFunction(graphData, integral.m_second);
     if (!integral.m_firstFunction)
         return;
+    // A function whose text does not read (a typo being mended) keeps its integral, unshown,
+    // with what it said, until it reads again.
+    if (!integral.m_firstFunction->IsDrawable() ||
+        (integral.m_hasSecond && integral.m_secondFunction && !integral.m_secondFunction->IsDrawable()))
+        return;
 
     // Bounds are constant expressions ("sqrt(2)", "pi/2"); one that is not stays undefined.
     const double lower =

@@ -63,6 +63,9 @@ KTIntegralFunction& KTIntegralFunction::operator=(const KTIntegralFunction& othe
     m_region = other.m_region;
     m_exact = other.m_exact;
     m_exactInputs = other.m_exactInputs;
+    m_firstTie = other.m_firstTie;
+    m_secondTie = other.m_secondTie;
+    m_identity = other.m_identity;
     return *this;
 }
 

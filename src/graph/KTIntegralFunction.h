@@ -3,6 +3,7 @@
 // its integral and area and their labels. The bounds stay the texts the user typed.
 
 #include "foundation/KTPoint.h"
+#include "graph/KTFunctionTie.h"
 #include "platform/CString.h"
 #include "platform/KTGdiTypes.h"
 #include "platform/KTObject.h"
@@ -90,4 +91,11 @@ public:
     /// hold wherever their inputs do.
     ExactValues m_exact;
     std::string m_exactInputs;
+
+    /// Who the integral is in its list (KTRecordList); 0 for one never in a list. Not stored.
+    std::uint32_t m_identity = 0;
+    /// The functions it belongs to, which m_first and m_second (when it is a function) follow;
+    /// not stored.
+    KTFunctionTie m_firstTie;
+    KTFunctionTie m_secondTie;
 };

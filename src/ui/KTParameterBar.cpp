@@ -17,6 +17,7 @@
 #include <QPixmapCache>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 
 namespace {
@@ -35,10 +36,12 @@ QRect ClientRect(int left, int top, int right, int bottom, int edge)
     return QRect(left + edge, top + edge, right - left, bottom - top);
 }
 
-// The pictures of the two buttons: a raised or sunken face with a small drawing on it.
-QPixmap DrawButtonPicture(bool pressed, bool animate)
+// The pictures of the two buttons: a raised or sunken face with a small drawing on it, 42 x 22
+// at the screen's pixel ratio.
+QPixmap DrawButtonPicture(bool pressed, bool animate, qreal ratio)
 {
-    QPixmap picture(42, 22);
+    QPixmap picture(static_cast<int>(std::ceil(42 * ratio)), static_cast<int>(std::ceil(22 * ratio)));
+    picture.setDevicePixelRatio(ratio);
     picture.fill(QColor(212, 208, 200));
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -88,13 +91,15 @@ QPixmap DrawButtonPicture(bool pressed, bool animate)
     return picture;
 }
 
-// Every panel shows the same four pictures (five panels in each view): each is drawn once.
-QPixmap ButtonPicture(bool pressed, bool animate)
+// Every panel shows the same four pictures (five panels in each view): each is drawn once for
+// each pixel ratio.
+QPixmap ButtonPicture(bool pressed, bool animate, qreal ratio)
 {
-    const QString key = QStringLiteral("KTParameterBar-%1%2").arg(pressed ? 1 : 0).arg(animate ? 1 : 0);
+    const QString key =
+        QStringLiteral("KTParameterBar-%1%2-%3").arg(pressed ? 1 : 0).arg(animate ? 1 : 0).arg(ratio);
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
-        picture = DrawButtonPicture(pressed, animate);
+        picture = DrawButtonPicture(pressed, animate, ratio);
         QPixmapCache::insert(key, picture);
     }
     return picture;
@@ -150,12 +155,11 @@ void KTParameterBar::Create(QWidget* parent)
     m_animateButton->setObjectName(QStringLiteral("animateButton"));
     m_animateButton->setToolTip(QStringLiteral("Animate"));
     m_animateButton->setGeometry(ClientRect(44, 43, 86, 65, edge));
-    m_animateButton->SetImages(ButtonPicture(false, true), ButtonPicture(true, true));
     m_familyButton = new KTImageButton(this);
     m_familyButton->setObjectName(QStringLiteral("familyButton"));
     m_familyButton->setToolTip(QStringLiteral("Family"));
     m_familyButton->setGeometry(ClientRect(2, 43, 44, 65, edge));
-    m_familyButton->SetImages(ButtonPicture(false, false), ButtonPicture(true, false));
+    UpdatePictures();
     connect(m_animateButton, &QAbstractButton::clicked, this,
             [this] { Post(&KTParameterBar::animateRequested); });
     connect(m_familyButton, &QAbstractButton::clicked, this,
@@ -309,8 +313,21 @@ void KTParameterBar::showEvent(QShowEvent* event)
     }
 }
 
+void KTParameterBar::UpdatePictures()
+{
+    const qreal ratio = std::max<qreal>(1.0, devicePixelRatioF());
+    if (!m_animateButton || ratio == m_pictureRatio)
+        return;
+    m_pictureRatio = ratio;
+    m_animateButton->SetImages(ButtonPicture(false, true, ratio), ButtonPicture(true, true, ratio));
+    m_familyButton->SetImages(ButtonPicture(false, false, ratio), ButtonPicture(true, false, ratio));
+}
+
 void KTParameterBar::paintEvent(QPaintEvent*)
 {
+    // The panel paints before its buttons: on a screen of another pixel ratio they show
+    // pictures drawn for it.
+    UpdatePictures();
     QPainter painter(this);
     try {
         KTDC dc(&painter);

@@ -115,6 +115,8 @@ private:
     void OnValueEditChange();
     void OnStepEditChange();
     void Post(void (KTParameterBar::*signal)(int));
+    /// Gives the two buttons their pictures drawn at the screen's pixel ratio, when it changed.
+    void UpdatePictures();
 
     CString m_from = "-5";
     CString m_to = "5";
@@ -138,4 +140,5 @@ private:
     bool m_suppressed = false;
     bool m_animating = false;
     bool m_childrenShown = false;
+    qreal m_pictureRatio = 0; ///< the buttons' pictures are drawn for it
 };

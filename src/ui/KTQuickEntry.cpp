@@ -362,8 +362,20 @@ CString KTQuickEntry::TypedText() const
 KTQuickEntry::LinePlacement KTQuickEntry::SplitFunctions()
 {
     LinePlacement placement = PlaceTypedLines();
-    for (int i = 0; i < FunctionCount; ++i)
+    // Each function is who its line was, wherever the line went: what belongs to it (its
+    // tangents, integrals and notes) goes with it.
+    const std::vector<int> from = MatchLines(m_shownLines, placement.lines);
+    std::array<KTFunctionIdentity, FunctionCount> identities{};
+    for (std::size_t line = 0; line < placement.lines.size(); ++line) {
+        const int slot = placement.functionOf[line];
+        const int shown = from[line];
+        if (slot >= 0 && shown >= 0 && shown < static_cast<int>(m_shownIdentities.size()))
+            identities[static_cast<std::size_t>(slot)] = m_shownIdentities[static_cast<std::size_t>(shown)];
+    }
+    for (int i = 0; i < FunctionCount; ++i) {
         m_data.Function(i).Data().m_equationText = placement.texts[static_cast<std::size_t>(i)];
+        m_data.Identity(i) = identities[static_cast<std::size_t>(i)];
+    }
     MarkChanged();
     return placement;
 }
@@ -377,6 +389,9 @@ void KTQuickEntry::RebuildEdit(const std::vector<CString>& furtherLines)
     for (const CString& line : furtherLines)
         all += "\r\n" + line;
     m_shownLines = SplitLines(all);
+    m_shownIdentities.assign(m_shownLines.size(), KTFunctionIdentity());
+    for (int i = 0; i < FunctionCount && i < static_cast<int>(m_shownLines.size()); ++i)
+        m_shownIdentities[static_cast<std::size_t>(i)] = m_data.Identity(i);
     QString joined = all.ToQString();
     joined.replace(Q("\r\n"), Q("\n"));
     {

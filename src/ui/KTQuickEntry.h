@@ -117,7 +117,8 @@ public:
 
     /// Moves the settings between the members and the controls (true: controls to members).
     void UpdateData(bool saveAndValidate);
-    /// Splits the edit's text into the ten working functions (PlaceLines); the data is marked
+    /// Splits the edit's text into the ten working functions (PlaceLines), each taking the
+    /// identity of the function whose line it continues (MatchLines); the data is marked
     /// changed. Returns where the lines went.
     LinePlacement SplitFunctions();
     /// Writes the ten working texts into the edit, one per line, then the further lines (none
@@ -140,6 +141,12 @@ public:
     static CString LowerCase(const CString& text);
     /// The ten texts of PlaceLines.
     static std::array<CString, FunctionCount> SplitText(const CString& text);
+    /// For each line of `after`, the line of `before` it continues, or -1 for a new one: the
+    /// lines kept as they were, in order, first (the longest run that both share); then a line
+    /// moved elsewhere, by its text; then, between two kept lines, the edited ones, each with
+    /// the one it has most characters in common with, in order. A line of `before` left over was
+    /// deleted.
+    static std::vector<int> MatchLines(const std::vector<CString>& before, const std::vector<CString>& after);
     /// What the dialog says beside the preview while some line finds no function.
     static constexpr const char* TenFunctionsMessage = "KT Graph holds ten functions: not every line fits";
     /// The ten texts joined by "\r\n" (always ten lines).
@@ -313,4 +320,7 @@ private:
     CString m_previewText;
     int m_previewSize = 0;
     std::vector<CString> m_shownLines; ///< the edit's lines as RebuildEdit wrote them
+    /// Who the functions of those lines were: a function keeps its identity when its line is
+    /// edited, moved up by a deletion above it, or cut and pasted elsewhere (MatchLines).
+    std::vector<KTFunctionIdentity> m_shownIdentities;
 };

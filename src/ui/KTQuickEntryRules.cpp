@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -132,6 +134,120 @@ KTQuickEntry::LinePlacement KTQuickEntry::PlaceLines(const CString& typed, const
         placement.functionOf[static_cast<std::size_t>(free)] = -1; // its blank line is given up
     }
     return placement;
+}
+
+namespace {
+
+/// Lines compared beyond these are new ones: the comparison grows with the product of the counts.
+constexpr std::size_t kMatchedLines = 1000;
+/// Characters of a line its likeness counts.
+constexpr std::size_t kComparedCharacters = 200;
+
+/// How alike two lines are: the characters they share in order.
+int Likeness(const CString& a, const CString& b)
+{
+    const std::size_t n = std::min<std::size_t>(a.GetLength(), kComparedCharacters);
+    const std::size_t m = std::min<std::size_t>(b.GetLength(), kComparedCharacters);
+    std::vector<int> row(m + 1, 0), previous(m + 1, 0);
+    for (std::size_t i = 1; i <= n; ++i) {
+        std::swap(row, previous);
+        for (std::size_t j = 1; j <= m; ++j)
+            row[j] = a.GetAt(static_cast<int>(i - 1)) == b.GetAt(static_cast<int>(j - 1))
+                         ? previous[j - 1] + 1
+                         : std::max(previous[j], row[j - 1]);
+    }
+    return static_cast<int>(row[m]);
+}
+
+/// Pairs the lines edited between two kept ones: every line of the shorter side with one of
+/// the longer, in order, the pairs as alike as they can be.
+void PairEdited(const std::vector<CString>& before, const std::vector<int>& olds,
+                const std::vector<CString>& after, const std::vector<int>& news, std::vector<int>& from)
+{
+    const bool fewerNew = news.size() <= olds.size();
+    const std::vector<int>& shortSide = fewerNew ? news : olds;
+    const std::vector<int>& longSide = fewerNew ? olds : news;
+    const std::size_t k = shortSide.size(), m = longSide.size();
+    if (k == 0)
+        return;
+    const auto likeness = [&](std::size_t a, std::size_t b) {
+        const int newLine = fewerNew ? shortSide[a] : longSide[b];
+        const int oldLine = fewerNew ? longSide[b] : shortSide[a];
+        return Likeness(before[static_cast<std::size_t>(oldLine)], after[static_cast<std::size_t>(newLine)]);
+    };
+    // best[a][b]: the most likeness of the first a short-side lines paired within the first b.
+    constexpr int kNone = -1;
+    std::vector<std::vector<int>> best(k + 1, std::vector<int>(m + 1, kNone));
+    std::fill(best[0].begin(), best[0].end(), 0);
+    for (std::size_t a = 1; a <= k; ++a)
+        for (std::size_t b = a; b <= m; ++b)
+            best[a][b] = std::max(best[a][b - 1], best[a - 1][b - 1] + likeness(a - 1, b - 1));
+    for (std::size_t a = k, b = m; a > 0; --b) {
+        if (b > a && best[a][b] == best[a][b - 1])
+            continue;
+        const int newLine = fewerNew ? shortSide[a - 1] : longSide[b - 1];
+        const int oldLine = fewerNew ? longSide[b - 1] : shortSide[a - 1];
+        from[static_cast<std::size_t>(newLine)] = oldLine;
+        --a;
+    }
+}
+
+} // namespace
+
+std::vector<int> KTQuickEntry::MatchLines(const std::vector<CString>& before,
+                                          const std::vector<CString>& after)
+{
+    const std::size_t n = std::min(before.size(), kMatchedLines);
+    const std::size_t m = std::min(after.size(), kMatchedLines);
+    std::vector<int> from(after.size(), -1);
+    std::vector<bool> used(before.size(), false);
+    // The lines kept as they were: the longest common run, by its table from the ends.
+    std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));
+    for (std::size_t i = n; i-- > 0;)
+        for (std::size_t j = m; j-- > 0;)
+            common[i][j] = before[i] == after[j] ? common[i + 1][j + 1] + 1
+                                                 : std::max(common[i + 1][j], common[i][j + 1]);
+    std::vector<std::pair<int, int>> kept; // (before, after), both ascending
+    for (std::size_t i = 0, j = 0; i < n && j < m;) {
+        if (before[i] == after[j]) {
+            from[j] = static_cast<int>(i);
+            used[i] = true;
+            kept.emplace_back(static_cast<int>(i), static_cast<int>(j));
+            ++i;
+            ++j;
+        } else if (common[i + 1][j] >= common[i][j + 1]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    // A line cut and pasted elsewhere is the same function.
+    for (std::size_t j = 0; j < m; ++j) {
+        if (from[j] >= 0 || IsBlank(after[j]))
+            continue;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!used[i] && before[i] == after[j]) {
+                from[j] = static_cast<int>(i);
+                used[i] = true;
+                break;
+            }
+    }
+    // Between two kept lines, the lines edited there.
+    kept.emplace_back(static_cast<int>(n), static_cast<int>(m));
+    int i0 = -1, j0 = -1;
+    for (const auto& [i1, j1] : kept) {
+        std::vector<int> olds, news;
+        for (int i = i0 + 1; i < i1; ++i)
+            if (!used[static_cast<std::size_t>(i)])
+                olds.push_back(i);
+        for (int j = j0 + 1; j < j1; ++j)
+            if (from[static_cast<std::size_t>(j)] < 0)
+                news.push_back(j);
+        PairEdited(before, olds, after, news, from);
+        i0 = i1;
+        j0 = j1;
+    }
+    return from;
 }
 
 std::array<CString, KTQuickEntry::FunctionCount> KTQuickEntry::SplitText(const CString& typed)

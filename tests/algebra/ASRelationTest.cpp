@@ -109,6 +109,21 @@ TEST_F(ASRelationTest, GoldenRearrangements)
         {"Y^2<X", "(+1x)>(-1y^2)/(-1)", " x>-1*y^+2\\(-1) ", ""},
         {"Y^2<X+Y", "(+1x)>(-1y^2+1y)/(-1)", " x>(-1*y^+2+y)\\(-1) ", ""},
         {"A*Y<X", "(+1x)>(-1ya)/(-1)", " x>-1*y*a\\(-1) ", ""},
+        // Sides that only touch: solved as the product of the distinct factors of their
+        // difference; a square that is at most 0 is 0.
+        {"X^2-2X*Y+Y^2=0", "(+1y)=(+1x)", " y=x ", ""},
+        {"Y^2=2X*Y-X^2", "(+1y)=(+1x)", " y=x ", ""},
+        {"(X-Y)^2+1=1", "(+1y)=(+1x)", " y=x ", ""},
+        {"(X-Y)^2\xA3"
+         "0",
+         "(+1y)=(+1x)", " y=x ", ""},
+        {"X^3-3X^2*Y+3X*Y^2-Y^3=0", "(+1y)=(-1x)/(-1)", " y=-1*x\\(-1) ", ""},
+        {"Y^2-2Y+1=0", "(+1y)=(+1)", " y=+1 ", ""},
+        {"X^2-4X+4=0", "(+1x)=(+2)", " x=+2 ", ""},
+        {"X^2+2X+1=0", "(+1x)=(-1)", " x=-1 ", ""},
+        {"Y^2-2X^2*Y+X^4=0", "(+1y)=(+1x^2)", " y=x^+2 ", ""},
+        {"X^4+2X^2*Y^2+Y^4-8X^2-8Y^2+16=0", "(+1y)=(\xB1sqrt((+4-1x^2+0))+0)",
+         " y=(\xB1sqrt((+4+-1*x^+2+0))+0) ", ""},
     };
     for (const Row& row : rows) {
         ASNodePool::Global().DeleteAll();
@@ -161,6 +176,10 @@ TEST_F(ASRelationTest, RelationsThatFail)
         {"(X^2-1)*Y=X+1", true},   // also x = -1
         {"(X^2+1)*Y=X^3+X", true}, // a common factor without real zero
         {"A*X*Y=0", true},         // x = 0, family constant beside it
+        {"(X-Y)^2\xB3"
+         "0",
+         true},                             // every point: a square is never below 0
+        {"X^2*Y-2X^2-2X*Y+4X+Y-2=0", true}, // (x - 1)^2 (y - 2): also x = 1
         {"Y=)X(", false},
         {"Y=(X", false},
     };

@@ -566,7 +566,7 @@ void RetypeFunctions(MainWindow& w, std::vector<const char*> lines)
 // and kept saying so, pointing at the old place, after the function was typed anew as
 // y = x^2 - 4. Made the user's way (annotation mode, rest until the tip shows, click), an
 // annotation on a marked point follows it through the Functions command, in windows small and
-// large; a point that is gone leaves it as it was until the point comes back.
+// large; a point that is gone leaves it free, saying what it said.
 TEST(KTG300ViewMouse, AnAnnotationMadeOnAMarkedPointFollowsItWhenTheFunctionsChange)
 {
     const struct
@@ -627,11 +627,13 @@ TEST(KTG300ViewMouse, AnAnnotationMadeOnAMarkedPointFollowsItWhenTheFunctionsCha
             }
             EXPECT_EQ(moved.m_anchor, axes.GraphToDevice(moved.GetGraphPoint(), 0, 0));
 
-            // Typed so that the point is gone, it stays as it was; typed back, it follows again.
+            // Typed so that the point is gone, it stands free with what it said, and stays so
+            // when the first text comes back: the point it named went with the text it was on.
             RetypeFunctions(w, {row.gone});
             EXPECT_EQ(NoteLines(w.Document().m_annotations.GetAt(0)), row.linesAfter);
+            EXPECT_EQ(w.Document().m_annotations.GetAt(0).m_bound, 0);
             RetypeFunctions(w, row.before);
-            EXPECT_EQ(NoteLines(w.Document().m_annotations.GetAt(0)), row.linesBefore);
+            EXPECT_EQ(NoteLines(w.Document().m_annotations.GetAt(0)), row.linesAfter);
         }
     }
 }

@@ -8,12 +8,16 @@
 #include "app/CMainFrame.h"
 #include "app/KTG300App.h"
 #include "app/KTG300Doc.h"
+#include "app/KTCommandIds.h"
 #include "app/KTG300View.h"
 #include "engine/KTFunction3.h"
 #include "graph/KTGraph3.h"
 #include "support/KTTestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -32,6 +36,8 @@ using kttest::ToQ;
 namespace {
 
 const KTG300App::StartOptions kLocal{false, false};
+/// Set in the child run on a screen of pixel ratio 2.
+constexpr char kChildRatio[] = "KT_VIEW_RATIO_CHILD";
 /// The resolution the printed pages are looked at.
 constexpr int kPageDpi = 100;
 
@@ -105,12 +111,15 @@ struct PrintedWindow
         child->View().repaint();
     }
 
-    // The view as the screen shows it, from a grab of the whole main window.
+    // The view as the screen shows it, from a grab of the whole main window, in device pixels.
     QImage Screen()
     {
-        const QImage whole = frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage whole = frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = whole.devicePixelRatio();
+        whole.setDevicePixelRatio(1);
         const QRect view(child->View().mapTo(frame, QPoint(0, 0)), child->View().size());
-        return whole.copy(view);
+        return whole.copy(
+            QRect((QPointF(view.topLeft()) * ratio).toPoint(), (QSizeF(view.size()) * ratio).toSize()));
     }
 
     KTG300App app;
@@ -279,4 +288,40 @@ TEST(KTG300ViewPrint, HatchingKeepsItsPhysicalPitchOnThePage)
     EXPECT_NEAR(pitch, screenPitchMm / 25.4 * kDpi, 0.1);
     for (std::size_t k = 2; k + 1 < centres.size(); ++k)
         EXPECT_NEAR(centres[k] - centres[k - 1], pitch, 1.0) << "at " << centres[k];
+}
+
+// The check below runs in a child run of this program on a screen of pixel ratio 2.
+TEST(KTG300ViewPrint, TheClipboardPictureIsAsSharpAsAScreenOfPixelRatioTwo)
+{
+    QString output;
+    EXPECT_TRUE(kttest::RunChildOnScreen("KTG300ViewPrintChild.*", QSize(1280, 1024), 2, kChildRatio,
+                                         QStringLiteral("2"), output))
+        << output.toStdString();
+}
+
+// Copied from a view on a screen of two device pixels a point, the clipboard's picture is what
+// the view shows, pixel for pixel, and pastes at the size the drawing has; the SVG keeps its
+// size in points.
+TEST(KTG300ViewPrintChild, TheClipboardPictureHasThePixelsTheViewShows)
+{
+    if (qgetenv(kChildRatio).isEmpty())
+        GTEST_SKIP() << "runs in the child started by TheClipboardPictureIsAsSharpAsAScreenOfPixelRatioTwo";
+    PrintedWindow window(600, 400);
+    ASSERT_EQ(window.child->View().devicePixelRatioF(), 2.0);
+    const QImage screen = window.Screen();
+    window.frame->Action(KTCommand::CopyToClipboard)->trigger();
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    QImage copied = qvariant_cast<QImage>(mime->imageData()).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(copied.dotsPerMeterX(), qRound(2 * 96 / 0.0254));
+    copied.setDevicePixelRatio(1);
+    ASSERT_EQ(screen.size(), QSize(1200, 800));
+    ASSERT_EQ(copied.size(), screen.size());
+    int differing = 0;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            differing += screen.pixel(x, y) != copied.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(mime->data(QStringLiteral("image/svg+xml")).contains("viewBox=\"0 0 600 400\""));
+    copied.save(kttest::PictureFolder("pictures") + QStringLiteral("/clipboard-2x.png"));
 }

@@ -148,6 +148,18 @@ inline constexpr ImplicitCase kImplicitCases[] = {
     {.name = "touching-circle", .text = "(x^2+y^2-4)^2=0", .range = 5, .implicit = false},
     {.name = "touching-circle-line", .text = "(x^2+y^2-4)^2(x-y)^4=0", .range = 5, .implicit = true},
     {.name = "touching-sine", .text = "(sin(x)-y)^2=0", .range = 5, .implicit = true},
+    // Multiplied out, moved about, or a square at most 0: solved as the line they are.
+    {.name = "touching-line-expanded", .text = "x^2-2xy+y^2=0", .range = 5, .implicit = false, .branches = 1},
+    {.name = "touching-line-moved", .text = "y^2=2xy-x^2", .range = 5, .implicit = false, .branches = 1},
+    {.name = "touching-line-shifted", .text = "(x-y)^2+1=1", .range = 5, .implicit = false, .branches = 1},
+    {.name = "touching-line-at-most", .text = "(x-y)^2<=0", .range = 5, .implicit = false, .branches = 1},
+    {.name = "touching-level", .text = "y^2-2y+1=0", .range = 5, .implicit = false, .branches = 1},
+    {.name = "touching-upright", .text = "x^2-4x+4=0", .range = 5, .implicit = false, .branches = 1},
+    {.name = "touching-folium",
+     .text = "x^6+2x^3*y^3+y^6-6x^4*y-6x*y^4+9x^2*y^2=0",
+     .range = 5,
+     .implicit = true},
+    {.name = "touching-upright-left", .text = "x^2+2x+1=0", .range = 5, .implicit = false, .branches = 1},
 };
 
 /// Window sizes in device pixels that a user may give a graph, from the smallest to a maximised

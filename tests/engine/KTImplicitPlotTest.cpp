@@ -347,6 +347,14 @@ void TouchingSine(double x, double y, double& f, double& fx, double& fy)
     fy = -1;
 }
 
+/// y^2 - 2y + 1 = 0, x^2 - 4x + 4 = 0 and x^2 + 2x + 1 = 0: the lines y = 1, x = 2 and x = -1.
+template <int A, int B, int C> void Line(double x, double y, double& f, double& fx, double& fy)
+{
+    f = A * x + B * y + C;
+    fx = A;
+    fy = B;
+}
+
 /// sin(x) = sin(y): the lines y = x + 2k pi and y = (2k + 1) pi - x, crossing where both meet.
 void SineSwap(double x, double y, double& f, double& fx, double& fy)
 {
@@ -387,6 +395,14 @@ const ClosedForm kClosedForms[] = {
     {"touching-circle", Circle<4.0>},
     {"touching-circle-line", TouchingCircleLine},
     {"touching-sine", TouchingSine},
+    {"touching-line-expanded", TouchingLine},
+    {"touching-line-moved", TouchingLine},
+    {"touching-line-shifted", TouchingLine},
+    {"touching-line-at-most", TouchingLine},
+    {"touching-level", Line<0, 1, -1>},
+    {"touching-upright", Line<1, 0, -2>},
+    {"touching-upright-left", Line<1, 0, 1>},
+    {"touching-folium", Folium},
 };
 
 /// Distance in pixels from (x, y) to the curve, to first order: |F| over the gradient measured
@@ -1064,14 +1080,18 @@ TEST(ImplicitPlots, EveryCurveInEveryWindowSizeAndViewSteep)
 TEST(ImplicitPlots, EveryCurveInEveryWindowSizeAndViewIdentities)
 {
     const std::vector<SweepRow> rows = {
-        {"sine-identity", "coix", true},      {"square-identity", "coix", false},
-        {"sine-identity-1e5", "cox", false},  {"square-identity-1e6", "cox", false},
-        {"square-identity-1e8", "cox", true}, {"sine-swap", "coi", true},
-        {"sine-swap-1e6", "co", false},       {"touching-line", "coix", false},
-        {"touching-circle", "cox", true},     {"touching-circle-line", "coix", true},
-        {"touching-sine", "cox", false},
+        {"sine-identity", "coix", true},       {"square-identity", "coix", false},
+        {"sine-identity-1e5", "cox", false},   {"square-identity-1e6", "cox", false},
+        {"square-identity-1e8", "cox", true},  {"sine-swap", "coi", true},
+        {"sine-swap-1e6", "co", false},        {"touching-line", "coix", false},
+        {"touching-circle", "cox", true},      {"touching-circle-line", "coix", true},
+        {"touching-sine", "cox", false},       {"touching-line-expanded", "coi", true},
+        {"touching-line-moved", "co", false},  {"touching-line-shifted", "co", false},
+        {"touching-line-at-most", "co", true}, {"touching-level", "co", true},
+        {"touching-upright", "co", true},      {"touching-upright-left", "co", false},
+        {"touching-folium", "co", true},
     };
-    EXPECT_EQ(Sweep(rows), 9 * (4 + 4 + 3 + 3 + 3 + 3 + 2 + 4 + 3 + 4 + 3));
+    EXPECT_EQ(Sweep(rows), 9 * (4 + 4 + 3 + 3 + 3 + 3 + 2 + 4 + 3 + 4 + 3 + 3 + 2 * 7));
 }
 
 TEST(ImplicitPlots, PicturesUnderTheBuildFolder)

@@ -306,6 +306,7 @@ TEST(KTDerivativeCalculation, HitTestMeasuresTheDistanceToTheWholeLine)
     list.Add(along, true);
     list.m_records[0].m_start = along.m_start;
     list.m_records[0].m_end = along.m_end;
+    list.m_records[0].m_valid = list.m_records[0].m_inView = true;
     list.SetGraph(&axes);
     struct Row
     {
@@ -331,16 +332,19 @@ TEST(KTDerivativeCalculation, HitTestMeasuresTheDistanceToTheWholeLine)
     list.Add(slanted, true);
     list.m_records[1].m_start = KTPoint(0, 0);
     list.m_records[1].m_end = KTPoint(-4000, 3000);
+    list.m_records[1].m_valid = list.m_records[1].m_inView = true;
     list.SetGraph(&axes);
     EXPECT_EQ(KTDerivativeCalculation::HitTest(list, 3000 + 120, 4000 + 160), -1);
     EXPECT_EQ(KTDerivativeCalculation::HitTest(list, -4000 + 90, 3000 + 120), 1);
     // Both lines pass within reach of the origin: the later one wins.
     EXPECT_EQ(KTDerivativeCalculation::HitTest(list, 10, 10), 1);
 
-    // Coinciding ends are never hit; an invalid tangent is tested with the ends it holds.
+    // Coinciding ends are never hit; a tangent that shows nothing (no slope, a function whose
+    // text does not read) is not there to be hit, whatever ends it holds.
     list.m_records[1].m_end = KTPoint(0, 0);
     EXPECT_EQ(KTDerivativeCalculation::HitTest(list, 0, 0), 0);
-    EXPECT_FALSE(list.m_records[0].m_valid);
+    list.m_records[0].m_valid = false;
+    EXPECT_EQ(KTDerivativeCalculation::HitTest(list, 0, 0), -1);
 }
 
 TEST(KTDerivativeCalculation, ATangentWhoseLineLeavesTheViewIsNeitherDrawnNorHit)

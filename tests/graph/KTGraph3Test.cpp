@@ -321,6 +321,72 @@ TEST(KTGraph3, TangentsOfVanishedFunctionsAreRemoved)
     EXPECT_NEAR(kept.m_slope, 2.0, 1e-4);
 }
 
+// A function's tangent (at x = 1) and integral (0 to 1) stay with it while it keeps its kind,
+// calculated from it; when it goes or turns into another kind of curve they go with it; while
+// its text does not read they wait, unshown, and come back when it reads.
+TEST(KTGraph3, TangentsAndIntegralsStayWithTheirFunctionWhileItKeepsItsKind)
+{
+    const struct
+    {
+        const char* typed;
+        bool kept;
+        bool shown;       ///< the tangent
+        bool regionShown; ///< the integral's shading
+        double slope;     ///< f'(1)
+        double integral;  ///< of f from 0 to 1
+    } rows[] = {
+        {"y=x^2+1", true, true, true, 2.0, 4.0 / 3.0},
+        {"y=x^3", true, true, true, 3.0, 0.25},
+        {"y=2x", true, true, true, 2.0, 1.0},
+        {"y=x^2+", true, false, false, 0, 0},     // a typo being mended
+        {"y=sqrt(x-3)", true, false, true, 0, 0}, // no value at 1, nor from 0 to 1
+        {"", false, false, false, 0, 0},
+        {"x=cos(t);y=sin(t)", false, false, false, 0, 0},
+        {"r=2", false, false, false, 0, 0},
+        {"(1,2)", false, false, false, 0, 0},
+        {"y>x^2", false, false, false, 0, 0},
+        {"x=y^2", false, false, false, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        GraphRig rig;
+        rig.Set(0, "y=x^2");
+        rig.Set(1, "y=x");
+        rig.Cycle();
+        KTDerivativeFunction tangent;
+        tangent.m_function = 0;
+        tangent.m_xText = "1";
+        rig.m_graph.AddDerivative(tangent, true);
+        KTIntegralFunction integral;
+        integral.m_first = 0;
+        integral.m_second = KTIntegralFunction::kXAxis;
+        integral.m_lowerText = "0";
+        integral.m_upperText = "1";
+        rig.m_graph.AddIntegral(integral, true);
+        rig.Cycle();
+        const std::string label = rig.m_graph.Data().m_derivatives.GetAt(0).m_label.str();
+
+        rig.Set(0, row.typed);
+        rig.Redo();
+        const KTGraphData3& data = rig.m_graph.Data();
+        ASSERT_EQ(data.m_derivatives.GetCount(), row.kept ? 1 : 0);
+        ASSERT_EQ(data.m_integrals.GetCount(), row.kept ? 1 : 0);
+        if (!row.kept)
+            continue;
+        EXPECT_EQ(data.m_derivatives.GetAt(0).m_valid, row.shown);
+        EXPECT_EQ(data.m_integrals.GetAt(0).m_regionValid, row.regionShown);
+        if (!row.shown) {
+            // Read again, it is the function's once more.
+            rig.Set(0, "y=x^2");
+            rig.Redo();
+            EXPECT_EQ(data.m_derivatives.GetAt(0).m_label.str(), label);
+            continue;
+        }
+        EXPECT_NEAR(data.m_derivatives.GetAt(0).m_slope, row.slope, 1e-6);
+        EXPECT_NEAR(data.m_integrals.GetAt(0).m_integral, row.integral, 1e-9);
+    }
+}
+
 TEST(KTGraph3, HatchLinesAreDrawnFromEndToEnd)
 {
     GraphRig rig;

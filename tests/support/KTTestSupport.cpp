@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include <cstdlib>
@@ -116,6 +118,37 @@ QString PictureFolder(const char* name)
     const QString folder = QCoreApplication::applicationDirPath() + "/" + name;
     QDir().mkpath(folder);
     return folder;
+}
+
+bool RunChildOnScreen(const char* filter, QSize size, double ratio, const char* variable,
+                      const QString& value, QString& output)
+{
+    const TempDir folder;
+    const QString config = QString::fromStdString((folder.Path() / "screen.json").string());
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(
+        QStringLiteral("{\"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": "
+                       "%2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": %3}]}")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(ratio)
+            .toUtf8());
+    file.close();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    environment.insert(QString::fromLatin1(variable), value);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + QString::fromLatin1(filter)});
+    const bool finished = child.waitForFinished(60000);
+    output = QString::fromLocal8Bit(child.readAll());
+    return finished && child.exitCode() == 0 && output.contains(QStringLiteral("[  PASSED  ]")) &&
+           !output.contains(QStringLiteral("[  SKIPPED ]")) &&
+           !output.contains(QStringLiteral("[  FAILED  ]"));
 }
 
 QImage WhiteImage(int width, int height, int dotsPerMetre)

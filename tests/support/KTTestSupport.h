@@ -4,6 +4,7 @@
 #include "platform/CString.h"
 
 #include <QImage>
+#include <QSize>
 #include <QtGlobal>
 #include <QString>
 
@@ -102,6 +103,13 @@ QString PictureFolder(const char* name);
 QImage WhiteImage(int width, int height, int dotsPerMetre);
 /// How many pixels have the colour, alpha aside.
 int CountPixelsOfColour(const QImage& image, QRgb colour);
+
+/// Runs the tests of this program that `filter` names (a "...Child" suite, which ctest leaves
+/// out) in a child run on an offscreen screen of the size and pixel ratio, with the environment
+/// variable set to `value` so that the child knows it is one. True when they ran and passed;
+/// `output` gets what the child printed.
+bool RunChildOnScreen(const char* filter, QSize size, double ratio, const char* variable,
+                      const QString& value, QString& output);
 
 /// Distance from (px, py) to the segment from (ax, ay) to (bx, by).
 inline double DistanceToSegment(double px, double py, double ax, double ay, double bx, double by)

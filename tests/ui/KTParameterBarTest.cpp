@@ -1,6 +1,7 @@
 #include "ui/KTParameterBar.h"
 
 #include "platform/KTLocale.h"
+#include "support/KTTestSupport.h"
 #include "ui/KTImageButton.h"
 #include "ui/KTSpinButtonCtrl.h"
 
@@ -286,5 +287,46 @@ TEST_F(BarTest, SpinArrowsAreSolidTrianglesPointingTheirWay)
             EXPECT_EQ(which == 0 ? runs.front() : runs.back(), 1) << "a pointed tip";
             EXPECT_GE(which == 0 ? runs.back() : runs.front(), 5) << "a base to see";
         }
+    }
+}
+
+namespace {
+
+constexpr char kChildRatio[] = "KT_PANEL_RATIO_CHILD";
+
+} // namespace
+
+// The check below runs in a child run of this program on a screen of pixel ratio 2.
+TEST(KTParameterBarScreen, ButtonsAreSharpOnAScreenOfPixelRatioTwo)
+{
+    QString output;
+    EXPECT_TRUE(kttest::RunChildOnScreen("KTParameterBarChild.*", QSize(1024, 768), 2, kChildRatio,
+                                         QStringLiteral("2"), output))
+        << output.toStdString();
+}
+
+// Each button shows its picture pixel for pixel: drawn for the screen's two pixels a point,
+// not half as many stretched over it.
+TEST(KTParameterBarChild, ButtonsShowTheirPicturesPixelForPixel)
+{
+    if (qgetenv(kChildRatio).isEmpty())
+        GTEST_SKIP() << "runs in the child started by ButtonsAreSharpOnAScreenOfPixelRatioTwo";
+    QWidget view;
+    view.resize(400, 200);
+    KTParameterBar bar;
+    bar.Create(&view);
+    bar.show();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_EQ(view.devicePixelRatioF(), 2.0);
+    QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    shown.setDevicePixelRatio(1);
+    shown.save(kttest::PictureFolder("pictures") + QStringLiteral("/parameter-bar-2x.png"));
+    for (KTImageButton* button : {&bar.AnimateButton(), &bar.FamilyButton()}) {
+        QImage picture = button->GetNormalImage().toImage().convertToFormat(QImage::Format_RGB32);
+        picture.setDevicePixelRatio(1);
+        ASSERT_EQ(picture.size(), button->size() * 2) << button->objectName().toStdString();
+        EXPECT_EQ(shown.copy(QRect(button->mapTo(&view, QPoint()) * 2, button->size() * 2)), picture)
+            << button->objectName().toStdString();
     }
 }

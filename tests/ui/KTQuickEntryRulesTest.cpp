@@ -86,6 +86,47 @@ TEST(KTQuickEntryRules, SplitText)
     }
 }
 
+// Which line each typed line continues: the function of that line goes with it, with what
+// belongs to it.
+TEST(KTQuickEntryRules, MatchLines)
+{
+    const struct
+    {
+        std::vector<CString> before;
+        std::vector<CString> after;
+        std::vector<int> from;
+    } rows[] = {
+        {{"a", "b", "c"}, {"a", "b", "c"}, {0, 1, 2}},
+        {{}, {"a", ""}, {-1, -1}},
+        {{"a", "b"}, {}, {}},
+        // A line deleted: those below move up with their functions.
+        {{"y=x^2", "y=x", "y=sin(x)", "y=x^3-x", ""}, {"y=x", "y=sin(x)", "y=x^3-x", ""}, {1, 2, 3, 4}},
+        // Edited in place, emptied, or typed over whole.
+        {{"a", "b", "c"}, {"a", "b+1", "c"}, {0, 1, 2}},
+        {{"a", "b", "c"}, {"a", "", "c"}, {0, 1, 2}},
+        {{"y=x^2-1", "", "", ""}, {"y=x^2-4"}, {0}},
+        // A line inserted is a new function; a line cut and pasted elsewhere is the same one.
+        {{"a", "b", ""}, {"a", "n", "b", ""}, {0, -1, 1, 2}},
+        {{"a", "b", "c", "d"}, {"b", "c", "a", "d"}, {1, 2, 0, 3}},
+        {{"y=x", "y=2x", "y=3x"}, {"y=3x", "y=x", "y=2x"}, {2, 0, 1}},
+        // One line deleted and the next edited: the edited line is the one it is most like.
+        {{"y=x^2", "y=sin(x)", "y=x^3"}, {"y=sin(2x)", "y=x^3"}, {1, 2}},
+        {{"y=x^2", "y=sin(x)", "y=x^3"}, {"y=x^2+1", "y=x^3"}, {0, 2}},
+        // Two of the same text: each is one of them.
+        {{"a", "a", "b"}, {"a", "b"}, {0, 2}},
+        {{"a", "b"}, {"a", "a", "b"}, {0, -1, 1}},
+    };
+    for (const auto& row : rows) {
+        const std::vector<int> from = KTQuickEntry::MatchLines(row.before, row.after);
+        EXPECT_EQ(from, row.from) << testing::PrintToString(row.after);
+        // No line of before continues in two.
+        std::vector<int> taken(from);
+        taken.erase(std::remove(taken.begin(), taken.end(), -1), taken.end());
+        std::sort(taken.begin(), taken.end());
+        EXPECT_EQ(std::adjacent_find(taken.begin(), taken.end()), taken.end());
+    }
+}
+
 TEST(KTQuickEntryRules, JoinAlwaysGivesTenLinesAndSplitsBack)
 {
     EXPECT_EQ(KTQuickEntry::JoinTexts(Texts{}), "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");

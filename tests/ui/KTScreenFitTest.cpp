@@ -5,11 +5,11 @@
 #include "ui/KTAxesDlg.h"
 #include "ui/KTDialog.h"
 
+#include "support/KTTestSupport.h"
+
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -56,38 +56,14 @@ TEST(KTScreenFit, WindowsAreMovedAndCutToTheAvailableArea)
 TEST(KTScreenFit, AxesPropertiesExpandedStaysOnEveryScreen)
 {
     const QSize sizes[] = {{800, 600}, {1024, 768}, {1366, 768}};
-    const QString folder =
-        QDir::tempPath() + QStringLiteral("/kt-screen-fit-%1").arg(QCoreApplication::applicationPid());
-    QDir().mkpath(folder);
     for (const QSize size : sizes) {
         SCOPED_TRACE(size.width());
-        const QString config =
-            folder + QStringLiteral("/screen-%1x%2.json").arg(size.width()).arg(size.height());
-        QFile file(config);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(
-            QStringLiteral("{\"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": "
-                           "%2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
-                .arg(size.width())
-                .arg(size.height())
-                .toUtf8());
-        file.close();
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                           QStringLiteral("offscreen:configfile=") + config);
-        environment.insert(QString::fromLatin1(kChildScreen),
-                           QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=KTScreenFitChild.*")});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        QString output;
+        EXPECT_TRUE(kttest::RunChildOnScreen("KTScreenFitChild.*", size, 1, kChildScreen,
+                                             QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+                                             output))
+            << output.toStdString();
     }
-    QDir(folder).removeRecursively();
 }
 
 // Axes Properties opened in the middle of the screen, then "More >>" clicked: the dialog stays
