@@ -2,6 +2,7 @@
 
 #include "app/KTBrowserDlg.h"
 #include "app/KTCallHomeManager.h"
+#include "ui/KTDialog.h"
 #include "ui/KTIconButton.h"
 #include "ui/KTLinkStatic.h"
 #include "ui/KTResources.h"
@@ -141,4 +142,10 @@ void KTFirstRunDlg::OnOK()
 {
     m_checkState = m_check->isChecked();
     QDialog::done(Accepted);
+}
+
+void KTFirstRunDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    KTKeepOnScreen(*this);
 }

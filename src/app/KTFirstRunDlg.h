@@ -44,6 +44,10 @@ public:
     bool m_checkState = false;
     bool m_checkEnabled = true;
 
+protected:
+    /// Shown whole: as tall as its wrapped lines need, within the screen.
+    void showEvent(QShowEvent* event) override;
+
 private:
     KTIconButton* m_newsletter;
     KTIconButton* m_tutorials;

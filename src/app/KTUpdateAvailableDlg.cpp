@@ -1,6 +1,7 @@
 #include "app/KTUpdateAvailableDlg.h"
 
 #include "app/KTVersionRecord.h"
+#include "ui/KTDialog.h"
 #include "ui/KTLinkStatic.h"
 
 #include <QDesktopServices>
@@ -139,4 +140,10 @@ void KTUpdateAvailableDlg::OpenPage(const CString& address)
                                                      : layout()->totalSizeHint().height();
     if (needed > height())
         resize(width(), needed);
+}
+
+void KTUpdateAvailableDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    KTKeepOnScreen(*this);
 }

@@ -53,6 +53,10 @@ public:
     /// What it says when the desktop started no browser for a web page.
     static constexpr const char* NoBrowserText = "No web browser could be started to show the page.";
 
+protected:
+    /// Shown whole: as tall as its wrapped lines need, within the screen.
+    void showEvent(QShowEvent* event) override;
+
 private:
     /// Opens the address with the desktop's browser when it is a web page; else says why not.
     void OpenPage(const CString& address);

@@ -74,6 +74,13 @@ void KTKeepOnScreen(QWidget& window)
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
+    // Qt makes a new window at most two thirds of the screen high: text that wraps may then have
+    // fewer lines than it needs (a laptop's screen at two pixels a point shows 600 points).
+    if (QLayout* layout = window.layout(); layout && layout->hasHeightForWidth()) {
+        const int needed = layout->totalHeightForWidth(window.width());
+        if (needed > window.height())
+            window.resize(window.width(), needed);
+    }
     QRect frame = window.frameGeometry();
     const QSize decoration = frame.size() - window.size();
     if (frame.height() > available.height() || frame.width() > available.width()) {

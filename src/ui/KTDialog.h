@@ -37,8 +37,9 @@ void KTPaintTypesetPreview(QPainter& painter, const QWidget& preview, const CStr
 QRect KTFitWithin(const QRect& frame, const QRect& available);
 
 /// Keeps a top-level window within the available geometry of the screen it is on, as
-/// KTFitWithin places it; a window too large for the screen gets its contents (its layout) put
-/// into a scroll area first, so that all of them can still be reached.
+/// KTFitWithin places it, first grown to the height its wrapped text needs; a window too large
+/// for the screen gets its contents (its layout) put into a scroll area first, so that all of
+/// them can still be reached.
 void KTKeepOnScreen(QWidget& window);
 
 /// When the dialog fills its controls from its members.

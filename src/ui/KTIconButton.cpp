@@ -153,6 +153,7 @@ QImage KTIconButton::Embossed(const QImage& image, const QColor& highlight, cons
             break;
     }
     QImage embossed(width + 1, height + 1, QImage::Format_ARGB32);
+    embossed.setDevicePixelRatio(image.devicePixelRatio());
     embossed.fill(Qt::transparent);
     for (const auto& [offset, colour] : {std::pair{1, highlight.rgba()}, std::pair{0, shadow.rgba()}})
         for (int y = 0; y < height; ++y)
@@ -344,7 +345,8 @@ void KTIconButton::paintEvent(QPaintEvent*)
         const QImage shown = isEnabled()  ? image
                              : m_embossed ? Embossed(image, highlight, shadow)
                                           : GreyScale(image);
-        QRect imageRect(QPoint(0, 0), image.size());
+        // In points: a picture made for a screen of two pixels a point takes the room of half its pixels.
+        QRect imageRect(QPoint(0, 0), image.deviceIndependentSize().toSize());
         const bool hasText = !text().isEmpty();
         if (m_align == AlignImageAbove) {
             imageRect.moveCenter(area.center());

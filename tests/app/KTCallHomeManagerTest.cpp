@@ -31,6 +31,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextBrowser>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -699,14 +700,11 @@ TEST(KTFirstRunDlg, SignUpButtonsOpenTheBrowserDialogOnTheMiniPages)
     EXPECT_EQ(catcher.urls.size(), 2);
 }
 
-TEST(KTFirstRunDlg, SignUpCaptionsShowWholeBesideTheirPictures)
+namespace {
+
+/// Each sign-up button of the shown welcome page has its caption whole beside its picture.
+void ExpectCaptionsWholeBesidePictures(KTFirstRunDlg& dialog)
 {
-    KTFirstRunDlg dialog("KT Graph 3");
-    dialog.OnInitDialog();
-    dialog.show();
-    QApplication::processEvents();
-    const QImage shown = dialog.grab().toImage(); // the whole page, as the user sees it
-    ASSERT_FALSE(shown.isNull());
     for (KTIconButton* button : {dialog.NewsletterButton(), dialog.TutorialsButton()}) {
         const QString caption = button->text();
         const QFontMetrics metrics = button->fontMetrics();
@@ -726,6 +724,17 @@ TEST(KTFirstRunDlg, SignUpCaptionsShowWholeBesideTheirPictures)
         EXPECT_LE(image.height(), textHeight) << caption.toStdString();
         EXPECT_TRUE(dialog.rect().contains(button->geometry())) << caption.toStdString();
     }
+}
+
+} // namespace
+
+TEST(KTFirstRunDlg, SignUpCaptionsShowWholeBesideTheirPictures)
+{
+    KTFirstRunDlg dialog("KT Graph 3");
+    dialog.OnInitDialog();
+    dialog.show();
+    QApplication::processEvents();
+    ExpectCaptionsWholeBesidePictures(dialog);
 }
 
 // The welcome page's and the update notice's coloured lines keep their red and blue and read
@@ -749,11 +758,58 @@ TEST(KTFirstRunDlg, ColouredLinesReadUnderEveryScheme)
                            .arg(QString::fromLatin1(kttest::SchemeName(scheme)), dialog->objectName()));
             for (const KTLinkStatic* label : dialog->findChildren<KTLinkStatic*>()) {
                 const QRect area(label->mapTo(dialog, QPoint()), label->size());
-                EXPECT_GE(kttest::InkContrast(shown, area), KTTextContrast) << label->text().toStdString();
+                const double contrast = kttest::InkContrast(shown, area);
+                EXPECT_GE(contrast, KTTextContrast) << label->text().toStdString();
+                RecordProperty(dialog->objectName().toStdString() + "/" + label->text().toStdString() + "/" +
+                                   kttest::SchemeName(scheme),
+                               QString::number(contrast, 'f', 2).toStdString());
             }
             dialog->hide();
         }
     }
+}
+
+namespace {
+
+constexpr char kChildScreen[] = "KT_START_DIALOGS_SCREEN_CHILD";
+
+} // namespace
+
+// The check below runs in a child run of this program on a small screen of pixel ratio 2.
+TEST(KTFirstRunDlg, StartDialogsShowEveryLineOnASmallScreenOfPixelRatioTwo)
+{
+    QString output;
+    EXPECT_TRUE(kttest::RunChildOnScreen("KTFirstRunDlgChild.*", QSize(800, 480), 2, kChildScreen,
+                                         QStringLiteral("1"), output))
+        << output.toStdString();
+}
+
+// On 800 x 480 points a new window is made at most 320 high, less than the welcome page's
+// lines need: each dialog grows to show every wrapped line whole.
+TEST(KTFirstRunDlgChild, WrappedLinesAreShownWhole)
+{
+    if (qgetenv(kChildScreen).isEmpty())
+        GTEST_SKIP() << "runs in the child started by StartDialogsShowEveryLineOnASmallScreenOfPixelRatioTwo";
+    KTFirstRunDlg welcome("KT Graph");
+    welcome.OnInitDialog();
+    KTUpdateAvailableDlg notice(KTUpdateAvailableDlg::MajorTemplate, "KT Graph", 3, 210, "", "", 3, 209);
+    notice.OnInitDialog();
+    for (QDialog* dialog : {static_cast<QDialog*>(&welcome), static_cast<QDialog*>(&notice)}) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QApplication::processEvents();
+        dialog->grab().save(kttest::PictureFolder("pictures") + QStringLiteral("/small-screen-2x-") +
+                            dialog->objectName() + QStringLiteral(".png"));
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->isVisible() && label->wordWrap()) {
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                    << label->text().toStdString();
+            }
+        dialog->hide();
+    }
+    welcome.show();
+    ExpectCaptionsWholeBesidePictures(welcome);
 }
 
 namespace {

@@ -105,7 +105,8 @@ QImage WhiteImage(int width, int height, int dotsPerMetre);
 int CountPixelsOfColour(const QImage& image, QRgb colour);
 
 /// Runs the tests of this program that `filter` names (a "...Child" suite, which ctest leaves
-/// out) in a child run on an offscreen screen of the size and pixel ratio, with the environment
+/// out) in a child run on an offscreen screen of the size (in points, as windows are laid out)
+/// and pixel ratio, with the environment
 /// variable set to `value` so that the child knows it is one. True when they ran and passed;
 /// `output` gets what the child printed.
 bool RunChildOnScreen(const char* filter, QSize size, double ratio, const char* variable,
