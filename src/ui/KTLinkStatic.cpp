@@ -39,6 +39,7 @@ KTLinkStatic& KTLinkStatic::SetText(const CString& text)
 KTLinkStatic& KTLinkStatic::SetTextColor(COLORREF colour)
 {
     m_textColor = colour;
+    m_textColorChosen = true;
     Redraw();
     return *this;
 }
@@ -305,10 +306,13 @@ void KTLinkStatic::paintEvent(QPaintEvent*)
             painter.fillRect(area, ground);
         }
     }
-    // A chosen colour keeps its hue, made light or dark enough to read on the ground; flashing
-    // text hides in the ground's own colour.
-    const QColor ink = InFlashGap() ? KTQColor(CurrentTextColor())
-                                    : KTReadableInk(KTQColor(m_textColor), ground, KTTextContrast);
+    // A chosen colour keeps its hue, made light or dark enough to read on the ground, and
+    // without one the text is the palette's as it is now; flashing text hides in the ground's
+    // own colour.
+    const QColor chosen =
+        m_textColorChosen ? KTQColor(m_textColor) : KTInkColour(palette(), KTGround::Window);
+    const QColor ink =
+        InFlashGap() ? KTQColor(CurrentTextColor()) : KTReadableInk(chosen, ground, KTTextContrast);
     painter.setFont(m_font);
     const CString text = CString::FromQString(this->text());
     const QString shown = this->text();

@@ -108,6 +108,7 @@ private:
 
     int m_controlId;
     COLORREF m_textColor;
+    bool m_textColorChosen = false; ///< by SetTextColor; else the palette's, at each paint
     COLORREF m_3dColor = 0xFFFFFF;
     bool m_hasBkBrush = false;
     COLORREF m_bkBrushColor = 0;

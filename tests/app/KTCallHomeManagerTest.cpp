@@ -758,7 +758,11 @@ TEST(KTFirstRunDlg, ColouredLinesReadUnderEveryScheme)
                            .arg(QString::fromLatin1(kttest::SchemeName(scheme)), dialog->objectName()));
             for (const KTLinkStatic* label : dialog->findChildren<KTLinkStatic*>()) {
                 const QRect area(label->mapTo(dialog, QPoint()), label->size());
-                EXPECT_GE(kttest::InkContrast(shown, area), KTTextContrast) << label->text().toStdString();
+                const double contrast = kttest::InkContrast(shown, area);
+                EXPECT_GE(contrast, KTTextContrast) << label->text().toStdString();
+                RecordProperty(dialog->objectName().toStdString() + "/" + label->text().toStdString() + "/" +
+                                   kttest::SchemeName(scheme),
+                               QString::number(contrast, 'f', 2).toStdString());
             }
             dialog->hide();
         }

@@ -239,7 +239,8 @@ TEST(KTIntegralCalculation, TableIntegralsShowTheirClosedForms)
         // An area may grow without bound where the integral has a limit (sin(1/x)/x from 0).
         for (const auto& [found, column] :
              {std::pair(integral.m_integral, row[6]), std::pair(integral.m_area, row[7])}) {
-            if (column == "diverges" || column == "infinite" || column == "could not be found") {
+            if (column == "diverges" || column == "infinite" || column == "could not be found" ||
+                column == "not found") {
                 EXPECT_EQ(found, KTUndefinedValue) << where;
                 continue;
             }

@@ -418,7 +418,11 @@ TEST(KTDialogInk, CustomDrawnPiecesStandOutUnderEveryScheme)
             for (const Piece& piece : pieces) {
                 const QRect area =
                     piece.area(*piece.widget).translated(piece.widget->mapTo(dialog.get(), QPoint()));
-                EXPECT_GE(kttest::InkContrast(image, area), piece.least) << piece.name;
+                const double contrast = kttest::InkContrast(image, area);
+                EXPECT_GE(contrast, piece.least) << piece.name;
+                // The figures, for the test report.
+                RecordProperty(std::string(row.name) + "/" + piece.name + "/" + kttest::SchemeName(scheme),
+                               QString::number(contrast, 'f', 2).toStdString());
             }
         }
     }
