@@ -282,6 +282,28 @@ Tail TowardsSpot(const Function& f, double c, double end, double tolerance)
     return decades.Limits(tolerance);
 }
 
+/// The cuts, and where the bounds lie far apart each power of ten from 100 on, either side of 0,
+/// that lies between them: the rule's look at a stretch as wide as the bounds passes over what
+/// happens near 0 (e^(-x^2) between -1e6 and 1e6 is 0 at every point it takes). A power within
+/// a millionth of itself of a cut or a bound is left out: the sliver it would leave beside a
+/// jump could not be settled.
+std::vector<double> WithPowersOfTen(double lo, double hi, const std::vector<double>& cuts)
+{
+    std::vector<double> all = cuts;
+    const double reach = std::max(-lo, hi);
+    for (double power = 100.0; power < reach && std::isfinite(power); power *= 10.0) {
+        for (const double x : {-power, power}) {
+            const double margin = 1e-6 * power;
+            const auto next = std::lower_bound(cuts.begin(), cuts.end(), x - margin);
+            const bool nearCut = next != cuts.end() && *next <= x + margin;
+            if (x - margin > lo && x + margin < hi && !nearCut)
+                all.push_back(x);
+        }
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
 } // namespace
 
 bool KTImproperIntegral::Oscillates(const std::function<double(double)>& f, double c, int side, double width)
@@ -341,12 +363,22 @@ KTImproperIntegral::Result KTImproperIntegral::Integrate(const std::function<dou
         return std::isfinite(v) ? v : 0.0;
     };
     const auto size = [&valued](double x) { return std::fabs(valued(x)); };
-    const KTQuadrature::Result whole = KTQuadrature::Integrate(size, a, b);
+    bool positive = false;
+    bool negative = false;
+    const KTQuadrature::Result whole = KTQuadrature::Integrate(
+        [&](double x) {
+            const double v = valued(x);
+            positive = positive || v > 0.0;
+            negative = negative || v < 0.0;
+            return std::fabs(v);
+        },
+        a, b);
+    const bool settled = Accepted(whole, whole.value);
     const double lo = std::min(a, b);
     const double hi = std::max(a, b);
 
-    // Spots: a bound where |f| grows, or towards which f oscillates ever faster; and, where the
-    // rule could not settle, the place inside where it spent its last effort.
+    // Spots: a bound where |f| grows, or, where the rule could not settle, towards which f
+    // oscillates ever faster; and then the place inside where it spent its last effort.
     struct Spot
     {
         double at;
@@ -359,7 +391,7 @@ KTImproperIntegral::Result KTImproperIntegral::Integrate(const std::function<dou
     for (const double bound : {lo, hi}) {
         const int side = bound == lo ? 1 : -1;
         const double growth = Growth(size, bound, side, hi - lo, floorAt(bound, 0.0));
-        if (growth > kSingularGrowth || Oscillates(valued, bound, side, hi - lo))
+        if (growth > kSingularGrowth || (!settled && Oscillates(valued, bound, side, hi - lo)))
             spots.push_back({bound, std::isnan(growth) ? 0.0 : growth});
     }
     // The worst piece's middle, or an end of it where f has no value or a larger one (a pole
@@ -367,6 +399,8 @@ KTImproperIntegral::Result KTImproperIntegral::Integrate(const std::function<dou
     const double width = std::fabs(whole.worstTo - whole.worstFrom);
     double c = 0.5 * (whole.worstFrom + whole.worstTo);
     for (const double end : {whole.worstFrom, whole.worstTo}) {
+        if (settled && whole.converged)
+            break; // no trouble to place
         const double v = f(end);
         if (!std::isfinite(v) || std::fabs(v) > std::fabs(f(c)))
             c = end;
@@ -387,7 +421,7 @@ KTImproperIntegral::Result KTImproperIntegral::Integrate(const std::function<dou
         // With a spot at a bound already, a place inside is one only where |f| grows there.
         if (spots.empty() || measured > kSingularGrowth)
             spots.push_back({c, std::isnan(measured) ? 0.0 : measured});
-    } else if (!Accepted(whole, whole.value) && spots.empty()) {
+    } else if (!settled && spots.empty()) {
         spots.push_back({c - lo <= hi - c ? lo : hi, 0.0});
     }
     for (const Spot& spot : spots) {
@@ -399,6 +433,14 @@ KTImproperIntegral::Result KTImproperIntegral::Integrate(const std::function<dou
     }
 
     if (spots.empty()) {
+        // Where f kept one sign at every point the rule took, its integral takes the same pieces
+        // and sums the same values.
+        if (settled && !(positive && negative)) {
+            result.kind = result.magnitudeKind = Kind::Finite;
+            result.value = negative ? -whole.value : whole.value;
+            result.magnitude = std::fabs(whole.value);
+            return result;
+        }
         const KTQuadrature::Result value = KTQuadrature::Integrate(valued, a, b);
         if (Accepted(value, whole.value)) {
             result.kind = result.magnitudeKind = Kind::Finite;
@@ -457,15 +499,15 @@ KTImproperIntegral::Result KTImproperIntegral::Integrate(const std::function<dou
 }
 
 KTImproperIntegral::Result KTImproperIntegral::Integrate(const std::function<double(double)>& f, double a,
-                                                         double b, const std::vector<double>& cuts)
+                                                         double b, const std::vector<double>& given)
 {
-    if (cuts.empty())
-        return Integrate(f, a, b);
     const double lo = std::min(a, b);
     const double hi = std::max(a, b);
+    const std::vector<double> cuts = WithPowersOfTen(lo, hi, given);
+    if (cuts.empty())
+        return Integrate(f, a, b);
     Result result;
     result.kind = result.magnitudeKind = Kind::Finite;
-    bool unknown = false;
     double from = lo;
     for (std::size_t i = 0; i <= cuts.size(); ++i) {
         const double to = i < cuts.size() ? cuts[i] : hi;
@@ -482,17 +524,18 @@ KTImproperIntegral::Result KTImproperIntegral::Integrate(const std::function<dou
             result.kind = result.magnitudeKind = Kind::Diverges;
             return result;
         }
+        // A piece that cannot be settled on its own (a sliver beside a bound where the values
+        // end, a pole the doubles place only roughly): the whole stretch is taken as the cuts had
+        // not been there, which settles what it did before. The pieces after it are not tried:
+        // where one is unknown, hundreds often are (sin(x)/x between -1e6 and 1e6 cut only at
+        // some of its sign changes), each at the cost of a whole approach to a spot.
+        if (piece.kind == Kind::Unknown)
+            return Integrate(f, a, b);
         if (result.magnitudeKind != Kind::Diverges && piece.magnitudeKind != Kind::Finite)
             result.magnitudeKind = piece.magnitudeKind;
-        unknown = unknown || piece.kind == Kind::Unknown;
         result.value += piece.value;
         result.magnitude += piece.magnitude;
     }
-    // A piece that cannot be settled on its own (a sliver beside a bound where the values end,
-    // a pole the doubles place only roughly): the whole stretch is taken as the cuts had not been
-    // there, which settles what it did before.
-    if (unknown)
-        return Integrate(f, a, b);
     if (b < a)
         result.value = -result.value;
     return result;
@@ -615,10 +658,23 @@ bool KTImproperIntegral::Unbounded(const std::vector<double>& terms)
     // 1 - t[i] / t[i - 1]: about g / (i + b) for terms that go as (i + b)^-g, so that its inverse
     // climbs by 1 / g a term whatever b is; for a geometric series it stays as it is.
     const auto shrink = [&](std::size_t i) { return 1.0 - terms[i] / terms[i - 1]; };
-    const double last = shrink(n - 1);
-    if (!(last > 1e-9) || !(shrink(n - 2) > 1e-9))
+    if (!(shrink(n - 1) > 1e-9) && !(shrink(n - 2) > 1e-9) && !(shrink(n - 3) > 1e-9))
         return true;
+    // Terms that wobble (a decade's part of an oscillation) tell nothing: over the last half each
+    // is below the one before, and the inverse climbs alike over both of its quarters.
     const std::size_t middle = n / 2;
-    const double climb = (1.0 / last - 1.0 / shrink(middle)) / static_cast<double>(n - 1 - middle);
-    return climb >= 1.0 / 1.02;
+    for (std::size_t i = middle; i < n; ++i) {
+        if (!(shrink(i) > 0.0))
+            return false;
+    }
+    const std::size_t quarter = middle + (n - middle) / 2;
+    const auto climb = [&](std::size_t from, std::size_t to) {
+        return (1.0 / shrink(to) - 1.0 / shrink(from)) / static_cast<double>(to - from);
+    };
+    const double whole = climb(middle, n - 1);
+    if (!(std::fabs(climb(middle, quarter) - climb(quarter, n - 1)) <= 0.05 * whole))
+        return false;
+    // The decades of 1/(x ln(x)) towards 0 show g within 1e-5 of 1; 1/(x |ln x|^1.01) has an
+    // integral, though nearly all of it lies below the smallest double.
+    return whole >= 1.0 / 1.002;
 }

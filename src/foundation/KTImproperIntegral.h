@@ -37,8 +37,9 @@ public:
     static Result Integrate(const std::function<double(double)>& f, double a, double b);
     /// Integrate over each piece between a, the cuts (strictly between a and b, in increasing
     /// order) and b, summed: where f jumps or has a pole at a cut, each side of it is the smooth
-    /// function the rule needs. It diverges where a piece does; where a piece cannot be settled,
-    /// it is the integral over the whole stretch without cuts.
+    /// function the rule needs; bounds far apart are cut at the powers of ten between them too.
+    /// It diverges where a piece does; where a piece cannot be settled, it is the integral over
+    /// the whole stretch without cuts.
     static Result Integrate(const std::function<double(double)>& f, double a, double b,
                             const std::vector<double>& cuts);
 
@@ -59,8 +60,8 @@ public:
     /// their disagreement. NaN with fewer than five terms.
     static double SeriesLimit(const std::vector<double>& sums, const std::vector<double>& terms,
                               double& error);
-    /// Positive terms whose sum grows without bound: the last do not shrink, or shrink as a power
-    /// of their index no faster than 1/n (rather than by a constant factor, as a convergent
-    /// geometric series does however slowly).
+    /// Positive terms whose sum grows without bound: the last three do not shrink, or the last
+    /// half shrink steadily as a power of their index no faster than 1/n (rather than by a
+    /// constant factor, as a convergent geometric series does however slowly).
     static bool Unbounded(const std::vector<double>& terms);
 };

@@ -11,6 +11,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 const double kDiverges = std::numeric_limits<double>::quiet_NaN();
+/// A series with a limit that its terms do not show.
+const double kBeyondReach = std::numeric_limits<double>::infinity();
 
 } // namespace
 
@@ -147,6 +149,12 @@ TEST(KTImproperIntegral, SeriesLimitsAndUnboundedSums)
         {"1/n^2", [](int n) { return 1.0 / (static_cast<double>(n) * n); }, 40, kPi * kPi / 6, 1e-10},
         {"1/n^3 from n = 1", [](int n) { return std::pow(n, -3.0); }, 30, 1.2020569031595943, 1e-10},
         {"-(-1)^n / n", [](int n) { return (n % 2 ? 1.0 : -1.0) / n; }, 30, std::log(2.0), 1e-12},
+        // Terms that wobble on their way down, as the decades of an oscillation towards a
+        // point where it keeps its pace do: a term above the one before is no growth.
+        {"0.7^n (2 + sin n)", [](int n) { return std::pow(0.7, n) * (2 + std::sin(n)); }, 40,
+         5.4696224199310035, 1e-10},
+        // Shrinking barely faster than 1/n: bounded, its limit beyond any terms' reach.
+        {"1/n^1.01", [](int n) { return std::pow(n, -1.01); }, 300, kBeyondReach, 0},
         {"1/n", [](int n) { return 1.0 / n; }, 40, kDiverges, 0},
         {"1/(n + 5)", [](int n) { return 1.0 / (n + 5); }, 40, kDiverges, 0},
         {"1", [](int) { return 1.0; }, 10, kDiverges, 0},
@@ -163,7 +171,7 @@ TEST(KTImproperIntegral, SeriesLimitsAndUnboundedSums)
         if (positive) {
             EXPECT_EQ(KTImproperIntegral::Unbounded(terms), std::isnan(row.limit)) << row.name;
         }
-        if (std::isnan(row.limit))
+        if (std::isnan(row.limit) || row.limit == kBeyondReach)
             continue;
         double error = 0.0;
         EXPECT_NEAR(KTImproperIntegral::SeriesLimit(sums, terms, error), row.limit, row.tolerance)

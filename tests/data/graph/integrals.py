@@ -8,12 +8,12 @@ it jumps, has a pole or turns a corner (|f| too, where f changes sign; a list in
 the integral and the area of |f| along x from the lower bound to the upper one, and each as its
 label shows it (6 decimals for the integral, 4 for the area, trailing zeros dropped); "diverges"
 and "infinite" where a pole has no integral. A row may end with its closed form: an expression
-for the pair (integral, area), None for one that grows without bound ('could not be found' for
-an integral that has no limit and does not grow without bound either), which stands in place of
-the rule below (an improper integral whose tail lies below the smallest double, or oscillates
-ever faster); it may use the names of the meanings, the functions of mpmath, oscillating(g)
-(the integral of g from 1 to infinity, g changing sign at every multiple of pi) and nth(p) (the
-integral of 1/x^p from 0 to 1).
+for the pair (integral, area), None for one that grows without bound ('could not be found' and
+'not found' for one that has no limit and does not grow without bound either, or whose limit no
+sum of doubles settles), which stands in place of the rule below (an improper integral whose
+tail lies below the smallest double, or oscillates ever faster); it may use the names of the
+meanings, the functions of mpmath, oscillating(g) (the integral of g from 1 to infinity, g
+changing sign at every multiple of pi) and nth(p) (the integral of 1/x^p from 0 to 1).
 This script reads the meaning and the breaks alone, never the typed text, and evaluates the
 meaning with the program's own angle units (57.29577951 degrees and 63.66197724 grads a
 radian); no bound is typed with pi, whose value the program takes as 3.141592654:
@@ -139,6 +139,14 @@ ROWS = [
     ("y=1/x^2", 1, "1", "1e11", "(N('1')/pw(X,N('2')))", "[]", "1 - N('1e-11'), 1 - N('1e-11')"),
     ("y=e^(-x)", 1, "0", "1000", "pw(E,(-X))", "[]",
      "(1 - E ** -1000) / log(E), (1 - E ** -1000) / log(E)"),
+    # Far bounds about a bump near 0, which a rule over the whole stretch never looks at.
+    ("y=e^(-x^2)", 1, "-1e6", "1e6", "pw(E,(-(X**2)))", "[]", "sqrt(pi / log(E)), sqrt(pi / log(E))"),
+    ("y=x e^(-x)", 1, "0", "1e8", "(X*pw(E,(-X)))", "[]", "1 / log(E) ** 2, 1 / log(E) ** 2"),
+    # Integrals that exist though no sum of doubles settles them: 99% of the first lies below
+    # 1e-300; the second oscillates 600000 times.
+    ("y=1/(x abs(ln(x))^1.01)", 1, "0", "0.5", "(N('1')/(X*pw(abs(log(X)),N('1.01'))))", "[]",
+     "'could not be found', 'not found'"),
+    ("y=sin(x)/x", 1, "-1e6", "1e6", "(sin(X)/X)", "[]", "'could not be found', 'not found'"),
 ]
 
 GENERATED_FUNCTIONS = [
@@ -261,9 +269,9 @@ def line(row):
     words = lambda v, none: none if v is None else v if isinstance(v, str) else None
     values = [
         words(integral, "diverges") or mp.nstr(integral, 25),
-        "infinite" if area is None else mp.nstr(area, 25),
+        words(area, "infinite") or mp.nstr(area, 25),
         words(integral, "diverges") or shown(integral, 6),
-        "infinite" if area is None else shown(area, 4),
+        words(area, "infinite") or shown(area, 4),
     ]
     return "\t".join([typed, str(angle_system), lower, upper, meaning, breaks] + values)
 
