@@ -223,6 +223,9 @@ public:
     void Tokenise(const CString& text, ASTokenList& list);
     /// Records the "Function Error" message of a division by a bracketed zero.
     void NoteDivisionByZero();
+    /// Whether a number of a typed equation or domain breaks the one rule of numbers
+    /// (KTScanNumber): "2.5.3", ".", "1E+"; a text with spaces reads as it does without them.
+    static bool HasBrokenNumber(const CString& typed);
     /// The message that refuses the first word of a typed equation that names nothing the
     /// reader knows: 'Unknown function "arcsin"' (a word before a bracket, and the print names
     /// of inverse functions, which the program writes "asin" or "sin-1"), 'Unknown name "g"';
@@ -267,7 +270,8 @@ public:
     /// by it, never by the calculation text.
     CString TypedEquation() const;
     /// What a typed equation says a function of x is: the text after the "=" of a leading "y="
-    /// or "f(x)=" (case and spaces aside, leading spaces dropped), else the whole text.
+    /// or "f(x)=" (case aside), else the whole text; without its spaces, which stand for
+    /// nothing in an equation but would in a label put together from it.
     static CString TypedRightHandSide(const CString& typed);
 
     // ---- Interpretation ----------------------------------------------------------------------
@@ -284,6 +288,9 @@ public:
     /// The character that separates the parts of a typed text: ";", or ":" where the user's
     /// list separator is ";" (it then separates the two numbers of an interval).
     static char PartSeparator();
+    /// The typed text as interpretation reads it, its spaces taken out but those that keep two
+    /// words apart (KTEEquation::SpacelessText): a text reads the same however it is spaced.
+    static CString SpacelessText(const CString& typed);
     /// The typed text as interpretation reads it: typeset under the graphing preset, every "-"
     /// written "-1*".
     static CString CalculationText(const CString& typed);

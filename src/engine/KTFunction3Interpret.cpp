@@ -30,11 +30,11 @@ constexpr const char* kTooLong = "Equation too long (more than 255 characters)";
 /// the user's separators when they are built, so they are built again when those change.
 const KTEOptions& InterpretationOptions()
 {
-    static KTEOptions options(KTEPresetGraphing);
+    static KTEOptions options = KTEOptions::ForTypedEquation();
     static KTLocaleChars builtFor;
     const KTLocaleChars now;
     if (now.m_chDecimal != builtFor.m_chDecimal || now.m_chList != builtFor.m_chList) {
-        options = KTEOptions(KTEPresetGraphing);
+        options = KTEOptions::ForTypedEquation();
         builtFor = now;
     }
     return options;
@@ -111,6 +111,11 @@ void ClassifyPiece(CString piece, char listSeparator, KTEquationPartList& out)
 }
 
 } // namespace
+
+CString KTFunction3::SpacelessText(const CString& typed)
+{
+    return KTEEquation::SpacelessText(typed, InterpretationOptions());
+}
 
 CString KTFunction3::CalculationText(const CString& typed)
 {
@@ -596,9 +601,13 @@ void KTFunction3::InterpretText()
         DefaultDomain(m_data.m_domain);
         return;
     }
-    // A word that names nothing is refused by its name, before its letters are read as a product.
+    // A number that breaks the rule of numbers is no number, and a word that names nothing is
+    // refused by its name, before its letters are read as a product.
     for (const int kind : {KTPartExecute1, KTPartExecute2}) {
-        const CString unknown = UnknownWordMessage(m_parts.FindPart(kind, 1).SecondText());
+        const CString typed = m_parts.FindPart(kind, 1).SecondText();
+        if (HasBrokenNumber(typed))
+            InputError("Can not interpret equation");
+        const CString unknown = UnknownWordMessage(typed);
         if (!unknown.IsEmpty())
             InputError(unknown.c_str());
     }

@@ -257,7 +257,7 @@ KTFunctionDomain KTFunction3::InterpretDomain(const KTEquationPart& part)
     const CString text = part.Text();
     if (!text.IsEmpty()) {
         ASTokenList tokens;
-        if (!TokeniseText(CalculationText(text), tokens)) {
+        if (HasBrokenNumber(text) || !TokeniseText(CalculationText(text), tokens)) {
             domain.m_valid = 0;
         } else {
             domain.m_variable = tokens.VariableForm();
@@ -303,12 +303,12 @@ CString KTFunction3::TypedEquation() const
 
 CString KTFunction3::TypedRightHandSide(const CString& typed)
 {
-    CString shape = typed;
+    // The function as it reads, its spaces taken out: a label put together from it ("int(0,1)
+    // x^2 dx") is read with its own.
+    const CString text = SpacelessText(typed);
+    CString shape = text;
     shape.MakeLower();
-    shape.Remove(' ');
     if (shape.Left(2) != "y=" && shape.Left(5) != "f(x)=")
-        return typed;
-    CString right = typed.Mid(typed.Find('=') + 1);
-    right.TrimLeft();
-    return right;
+        return text;
+    return text.Mid(text.Find('=') + 1);
 }

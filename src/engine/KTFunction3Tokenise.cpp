@@ -4,6 +4,7 @@
 #include "engine/KTFunction3.h"
 
 #include "foundation/KTLocaleChars.h"
+#include "foundation/KTNumberFormat.h"
 #include "foundation/KTNumberTexts.h"
 #include "typeset/KTETokenList.h"
 
@@ -208,15 +209,24 @@ bool Tokeniser::Run(const CString& source)
     if (locale.m_chList && locale.m_chList != ',')
         text.Replace(locale.m_chList, ',');
     text.Replace('\xCD', 'P');
+    text.Remove(' '); // a space stands for nothing
 
     m_list.Clear();
     const int length = text.GetLength();
     for (int pos = 0; pos <= length; ++pos) {
         const char ch =
             pos < length ? static_cast<char>(std::toupper(static_cast<unsigned char>(text[pos]))) : kEndChar;
-        if (ch == ' ')
-            continue;
         int cls = ClassOf(static_cast<unsigned char>(ch));
+        // A number is read whole by the one rule of numbers, its power of ten with it; one that
+        // breaks the rule ("2.5.3", ".", "3E+") is no number at all.
+        CString taken(ch);
+        if (cls == ClassNumber && m_runClass != ClassNumber) {
+            const KTNumberScan number = KTScanNumber(text.str(), static_cast<std::size_t>(pos), false);
+            m_ok = m_ok && number.wellFormed;
+            taken = text.Mid(pos, static_cast<int>(number.length));
+            taken.MakeUpper();
+            pos += static_cast<int>(number.length) - 1;
+        }
         if (cls == ClassVariable) {
             if (m_runClass == ClassName) {
                 cls = ClassName; // a letter inside a name (COS, SQRT, EXP)
@@ -243,14 +253,14 @@ bool Tokeniser::Run(const CString& source)
         if (cls == m_runClass || m_runClass == ClassEnd) {
             if (m_runClass == ClassEnd)
                 m_runClass = cls;
-            m_run += ch;
+            m_run += taken;
             continue;
         }
         if (!EmitRun(cls, ch)) {
-            m_run += ch; // the minus joined a number run
+            m_run += taken; // the minus joined a number run
             continue;
         }
-        m_run = CString(ch);
+        m_run = taken;
         m_runClass = cls;
     }
 
@@ -329,10 +339,14 @@ void KTFunction3::Tokenise(const CString& text, ASTokenList& list)
         InputError("Can not interpret equation");
 }
 
+bool KTFunction3::HasBrokenNumber(const CString& typed)
+{
+    return KTHasBrokenNumber(SpacelessText(typed).str(), false);
+}
+
 CString KTFunction3::UnknownWordMessage(const CString& typed)
 {
-    std::string text = typed.str();
-    std::erase(text, ' ');
+    const std::string text = SpacelessText(typed).str();
     std::size_t i = 0;
     for (std::string upper = NextWord(text, i); !upper.empty(); upper = NextWord(text, i)) {
         const CString word(text.substr(i - upper.size(), upper.size()));

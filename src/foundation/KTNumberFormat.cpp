@@ -50,6 +50,9 @@ double KTNumberFormat::ToDouble(const CString& text) const
     const std::size_t slash = source.find('/');
     const std::size_t numeratorEnd = slash == std::string::npos ? source.size() : slash;
 
+    // A number that breaks the rule of numbers is none: nothing of it is read.
+    if (KTHasBrokenNumber(source, true))
+        return m_bErrorValue ? KTUndefinedValue : 0.0;
     bool bad = source.empty();
     bool pi = false;
     bool e = false;
@@ -78,7 +81,9 @@ double KTNumberFormat::ToDouble(const CString& text) const
     } else if (!working.empty()) {
         int read = 0;
         numerator = KTStrToDoubleC(working.c_str(), &read);
-        if (read != static_cast<int>(working.size()))
+        const std::size_t blanks = std::min(working.find_first_not_of(" \t"), working.size());
+        if (read != static_cast<int>(working.size()) ||
+            !KTIsDecimalText(std::string_view(working).substr(blanks)))
             bad = true;
     }
 
@@ -104,23 +109,67 @@ double KTNumberFormat::ToDouble(const CString& text) const
     return result;
 }
 
-std::size_t KTDecimalExponentLength(const std::string& text, std::size_t at)
+KTNumberScan KTScanNumber(std::string_view text, std::size_t at, bool lowerE)
 {
     const auto digit = [&text](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
-    if (at >= text.size() || (text[at] != 'e' && text[at] != 'E') || at == 0)
+    const auto point = [&text](std::size_t i) { return i < text.size() && text[i] == '.'; };
+    KTNumberScan scan;
+    if (!digit(at) && !point(at))
+        return scan;
+    std::size_t end = at;
+    int points = 0;
+    int digits = 0;
+    for (; digit(end) || point(end); ++end)
+        (point(end) ? points : digits) += 1;
+    scan.wellFormed = points <= 1 && digits > 0;
+    const bool letter = end < text.size() && (text[end] == 'E' || (lowerE && text[end] == 'e'));
+    const bool sign = end + 1 < text.size() && (text[end + 1] == '+' || text[end + 1] == '-');
+    if (letter && (digit(end + 1) || sign)) {
+        std::size_t power = end + 1 + (sign ? 1 : 0);
+        const std::size_t first = power;
+        while (digit(power) || point(power)) {
+            scan.wellFormed = scan.wellFormed && digit(power); // a power of ten is a whole number
+            ++power;
+        }
+        scan.wellFormed = scan.wellFormed && power > first;
+        scan.exponent = power - end;
+        end = power;
+    }
+    scan.length = end - at;
+    return scan;
+}
+
+bool KTHasBrokenNumber(std::string_view text, bool lowerE)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const KTNumberScan number = KTScanNumber(text, i, lowerE);
+        if (!number.wellFormed)
+            return true;
+        i += number.length > 0 ? number.length - 1 : 0;
+    }
+    return false;
+}
+
+bool KTIsDecimalText(std::string_view text)
+{
+    const std::size_t first = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    const KTNumberScan number = KTScanNumber(text, first, true);
+    return number.wellFormed && number.length > 0 && first + number.length == text.size();
+}
+
+std::size_t KTDecimalExponentLength(const std::string& text, std::size_t at)
+{
+    if (at >= text.size() || (text[at] != 'e' && text[at] != 'E'))
         return 0;
-    const char before = text[at - 1];
-    const bool afterNumber = digit(at - 1) || ((before == '.' || before == ',') && at >= 2 && digit(at - 2));
-    if (!afterNumber)
-        return 0;
-    std::size_t end = at + 1;
-    if (end < text.size() && (text[end] == '+' || text[end] == '-'))
-        ++end;
-    if (!digit(end))
-        return 0;
-    while (digit(end))
-        ++end;
-    return end - at;
+    // The number the letter belongs to: the digits and decimal marks before it.
+    std::size_t first = at;
+    while (first > 0 && ((text[first - 1] >= '0' && text[first - 1] <= '9') || text[first - 1] == '.' ||
+                         text[first - 1] == ','))
+        --first;
+    std::string number = text.substr(first);
+    std::replace(number.begin(), number.begin() + static_cast<std::ptrdiff_t>(at - first), ',', '.');
+    const KTNumberScan scan = KTScanNumber(number, 0, true);
+    return scan.wellFormed && scan.length - scan.exponent == at - first ? scan.exponent : 0;
 }
 
 double KTNumberFormat::ToDoubleFromString(const CString& text) const

@@ -215,7 +215,7 @@ int ClassifyNumberText(const CString& text)
             result == KTExactNumberText)
             result = KTDecimalNumberText;
     }
-    if (slashes > 1)
+    if (slashes > 1 || KTHasBrokenNumber(s, true))
         result = KTNotANumberText;
     if (s.empty() || s == "0")
         result = KTExactNumberText;
@@ -227,6 +227,8 @@ double EvaluateNumberText(const CString& text, const KTVariableSubstitutions* ta
     CString lower = text;
     lower.MakeLower();
     lower.Replace(',', '.');
+    if (KTHasBrokenNumber(lower.str(), true))
+        return 0.0; // nothing of a number that breaks the rule is read
     const NumberTextScan scan = ScanNumberText(lower.str());
 
     double numerator = 1.0;

@@ -31,14 +31,16 @@ struct KTExactNumber
 /// Classification results of ClassifyNumberText.
 enum KTNumberTextKind { KTNotANumberText = 0, KTDecimalNumberText = 1, KTExactNumberText = 2 };
 
-/// 0 for a text that is not a number text, 1 for one with a decimal separator, 2 for an exact
-/// one (integers, fractions, multiples of pi and e, letters; "" and "0" included).
+/// 0 for a text that is not a number text (a number in it breaks the rule of numbers, "2.5.3"),
+/// 1 for one with a decimal separator, 2 for an exact one (integers, fractions, multiples of pi
+/// and e, letters; "" and "0" included).
 int ClassifyNumberText(const CString& text);
 
 /// The value of a number text; case is ignored and "," is a decimal point. Letters take their
 /// values from the table, or count as 1 when there is none; a letter the table does not hold
-/// gives KTUndefinedValue. Text that cannot be read gives the part that could (0.0 for none);
-/// a zero denominator gives an infinity.
+/// gives KTUndefinedValue. Text that cannot be read gives the part that could (0.0 for none),
+/// but a number that breaks the rule of numbers (KTScanNumber) gives 0.0; a zero denominator
+/// gives an infinity.
 double EvaluateNumberText(const CString& text, const KTVariableSubstitutions* table);
 
 /// Replaces text by text + addend, exactly when both are exact texts with the same markers and

@@ -10,8 +10,11 @@
 #include "typeset/KTEOptions.h"
 #include "typeset/KTEToken.h"
 
-#include <cstring>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -33,6 +36,50 @@ const KTESymbolDictionary& KTEEquation::GetDictionary(int i) const
 {
     static const KTESymbolDictionaries none;
     return (m_dictionaries ? *m_dictionaries : none).Get(i);
+}
+
+CString KTEEquation::SpacelessText(const CString& text, const KTEOptions& options)
+{
+    if (text.Find(' ') < 0)
+        return text;
+    const std::shared_ptr<const KTESymbolDictionaries> dictionaries = KTESymbolDictionaries::For(options);
+    std::vector<const KTESymbolDictionary*> used{&dictionaries->Get(3)};
+    if (!options.m_bPlain) {
+        if (options.m_bExpandMacros)
+            used.push_back(&dictionaries->Get(0));
+        if (options.Get(options.m_useVoredovovEntry))
+            used.push_back(&dictionaries->Get(1));
+        if (options.Get(options.m_useIndicatedVectors))
+            used.push_back(&dictionaries->Get(2));
+    }
+    // No word is longer than this; a match that starts further back cannot reach the space.
+    constexpr std::size_t kLongestWord = 32;
+    const std::string& typed = text.str();
+    std::string out;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        if (typed[i] != ' ') {
+            out += typed[i];
+            continue;
+        }
+        std::size_t next = i;
+        while (next < typed.size() && typed[next] == ' ')
+            ++next;
+        const std::size_t junction = out.size();
+        const std::string joined = out + typed.substr(next, kLongestWord);
+        bool crossed = false;
+        for (std::size_t start = junction > kLongestWord ? junction - kLongestWord : 0; start < junction;
+             ++start) {
+            const CString rest(joined.substr(start));
+            for (const KTESymbolDictionary* dictionary : used) {
+                const int last = dictionary->MatchLength(rest); // the word's length - 1; -1 for none
+                crossed = crossed || (last >= 0 && start + static_cast<std::size_t>(last) >= junction);
+            }
+        }
+        if (crossed)
+            out += ' ';
+        i = next - 1;
+    }
+    return CString(std::move(out));
 }
 
 void KTEEquation::SetText(const CString& text, const KTEOptions& options)
@@ -74,6 +121,10 @@ void KTEEquation::Parse(const KTEOptions& options)
     if (!plain) {
         if (options.m_bParseQuotes)
             SplitQuoted();
+        if (options.m_bIgnoreSpaces)
+            for (int i = 0; i < m_tokens.GetCount(); ++i)
+                if (m_tokens.KindAt(i) == TK_RAW)
+                    m_tokens.At(i)->SetText(SpacelessText(m_tokens.At(i)->m_text, options));
         if (options.m_bExpandMacros)
             SplitByDictionary(GetDictionary(0));
         if (options.Get(options.m_useVoredovovEntry))
@@ -84,6 +135,10 @@ void KTEEquation::Parse(const KTEOptions& options)
     SplitByDictionary(GetDictionary(3));
     SplitNumbers();
     SplitByCharacters(" ", TK_SPACE);
+    if (options.m_bIgnoreSpaces) // what spaces are left have kept their words apart: their work is done
+        for (int i = m_tokens.GetCount() - 1; i >= 0; --i)
+            if (m_tokens.KindAt(i) == TK_SPACE)
+                m_tokens.RemoveAt(i);
 
     if (!plain) {
         SplitByCharacters("|", TK_ABS);

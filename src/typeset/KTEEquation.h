@@ -50,6 +50,11 @@ public:
     /// as one operand after "d/dx" or an integral sign; any other text unchanged.
     static CString AsOperand(const CString& text);
 
+    /// The text as a typed equation reads (KTEOptions::m_bIgnoreSpaces): every space taken out
+    /// but those a word of the options' dictionaries would form across ("a sin(x)", where
+    /// "asin" is a name; "x + -1", where "+-" is one), which keep their words apart.
+    static CString SpacelessText(const CString& text, const KTEOptions& options);
+
     /// The top-level token list (read only; for tests and diagnostics).
     const KTETokenList& GetTokens() const { return m_tokens; }
     const CString& GetText() const { return m_text; }

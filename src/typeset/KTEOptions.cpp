@@ -47,6 +47,13 @@ constexpr PresetTable Presets[5] = {
 
 KTEOptions::KTEOptions() : KTEOptions(KTEPresetGeneral) {}
 
+KTEOptions KTEOptions::ForTypedEquation()
+{
+    KTEOptions options(KTEPresetGraphing);
+    options.m_bIgnoreSpaces = 1;
+    return options;
+}
+
 KTEOptions::KTEOptions(int preset)
 {
     SetPreset(preset);

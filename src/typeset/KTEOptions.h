@@ -28,6 +28,9 @@ public:
     KTEOptions();
     explicit KTEOptions(int preset);
 
+    /// The graphing preset as a function's typed equation is read and previewed: a text reads
+    /// as it does with its spaces taken out.
+    static KTEOptions ForTypedEquation();
     /// Defines every option of the preset (a number outside 0-4 is taken as preset 0).
     void SetPreset(int preset);
     /// Tagged "KTEOptions", schema 1: the option values in their own archive forms.
@@ -120,6 +123,9 @@ public:
     BYTE m_bTabs = 0;
     BYTE m_bRebuildDictionaries = 0;
     BYTE m_bBracketColumns = 0;
+    /// A text is parsed as it reads with its spaces taken out (quoted text keeps its own), as a
+    /// typed equation is; texts put together for labels ("int(0,1) x^2 dx") keep their spaces.
+    BYTE m_bIgnoreSpaces = 0;
 
     // Word lists (syntax in KTESymbolDictionary).
     CString SpacedSymbolList;

@@ -1,5 +1,6 @@
 // The structure passes that move tokens of one list into the child lists of new tokens.
 
+#include "foundation/KTNumberFormat.h"
 #include "typeset/KTEDepthGuard.h"
 #include "typeset/KTEToken.h"
 #include "typeset/KTETokenList.h"
@@ -121,13 +122,23 @@ void KTETokenList::ParseScientificNotation(KTETokenPool& pool)
         KTEToken* e = At(i);
         if (e->m_kind != TK_VARIABLE || e->m_text != "E" || KindAt(i - 1) != TK_NUMBER)
             continue;
-        int last = -1;
-        if (KindAt(i + 1) == TK_NUMBER)
-            last = i + 1;
-        else if (KindAt(i + 1) == TK_SUBTRACT && KindAt(i + 2) == TK_NUMBER)
-            last = i + 2;
-        if (last < 0)
+        // The one rule of numbers decides, on the characters as typed, whether the letter is a
+        // power of ten ("1.5E-3", "3E+2") or a letter ("2E", "2Ex"). One that breaks off ("3E+x",
+        // "1E2.5") is left as typed: interpretation refuses it by the same rule.
+        const bool sign = KindAt(i + 1) == TK_SUBTRACT || KindAt(i + 1) == TK_ADD;
+        int last = i + (sign ? 2 : 1);
+        if (KindAt(last) != TK_NUMBER)
             continue;
+        CString typed = At(i - 1)->m_text + "E";
+        for (int k = i + 1; k <= last; ++k)
+            typed += At(k)->m_text;
+        const KTNumberScan number = KTScanNumber(typed.str(), 0, false);
+        if (!number.wellFormed || number.length != static_cast<std::size_t>(typed.GetLength()))
+            continue;
+        if (KindAt(i + 1) == TK_ADD) { // "E+2" is "E2"
+            RemoveAt(i + 1);
+            --last;
+        }
         e->Set(TK_MULTIPLY, "*", CString(), 0);
         KTEToken* ten = pool.Create(TK_NUMBER);
         ten->SetText("10");

@@ -100,10 +100,11 @@ void KTKeepOnScreen(QWidget& window)
 
 namespace {
 
-/// The graphing preset at the font size, in the palette's ink.
-KTEOptions PreviewOptions(int fontSize, const QColor& ink)
+/// The graphing preset (as a typed equation is read when `typed`) at the font size, in the
+/// palette's ink.
+KTEOptions PreviewOptions(int fontSize, const QColor& ink, bool typed)
 {
-    KTEOptions options(KTEPresetGraphing);
+    KTEOptions options = typed ? KTEOptions::ForTypedEquation() : KTEOptions(KTEPresetGraphing);
     KTLogFont font = options.m_font.GetValue();
     font.m_size = fontSize;
     font.m_color = RGB(ink.red(), ink.green(), ink.blue());
@@ -120,7 +121,7 @@ void StartPreview(KTDC& dc)
 
 } // namespace
 
-int KTFitTypesetPreview(QPainter& painter, const CString& text, QSize area)
+int KTFitTypesetPreview(QPainter& painter, const CString& text, QSize area, bool typed)
 {
     // An empty line has no width to scale by.
     if (text.IsEmpty())
@@ -129,7 +130,7 @@ int KTFitTypesetPreview(QPainter& painter, const CString& text, QSize area)
     StartPreview(dc);
     CSize room(area.width(), area.height());
     dc.DPtoHIMETRIC(&room);
-    const KTEOptions options = PreviewOptions(KTPreviewFontSize, Qt::black);
+    const KTEOptions options = PreviewOptions(KTPreviewFontSize, Qt::black, typed);
     KTEEquation measured;
     measured.SetText(text, options);
     const KTEExtent extent = measured.GetExtent(&dc, options);
@@ -141,11 +142,13 @@ int KTFitTypesetPreview(QPainter& painter, const CString& text, QSize area)
     return static_cast<int>(std::clamp(size, 1.0, static_cast<double>(KTPreviewFontSize)));
 }
 
-void KTPaintTypesetPreview(QPainter& painter, const QWidget& preview, const CString& text, int fontSize)
+void KTPaintTypesetPreview(QPainter& painter, const QWidget& preview, const CString& text, int fontSize,
+                           bool typed)
 {
     if (text.IsEmpty() || fontSize <= 0)
         return;
-    const KTEOptions options = PreviewOptions(fontSize, KTInkColour(preview.palette(), KTGround::Window));
+    const KTEOptions options =
+        PreviewOptions(fontSize, KTInkColour(preview.palette(), KTGround::Window), typed);
     KTDC dc(&painter);
     StartPreview(dc);
     KTEEquation equation;
@@ -153,7 +156,8 @@ void KTPaintTypesetPreview(QPainter& painter, const QWidget& preview, const CStr
     equation.Draw(&dc, 0, 0, options);
 }
 
-void KTPaintTypesetPreview(QPainter& painter, const QWidget& preview, const CString& text)
+void KTPaintTypesetPreview(QPainter& painter, const QWidget& preview, const CString& text, bool typed)
 {
-    KTPaintTypesetPreview(painter, preview, text, KTFitTypesetPreview(painter, text, preview.size()));
+    KTPaintTypesetPreview(painter, preview, text, KTFitTypesetPreview(painter, text, preview.size(), typed),
+                          typed);
 }

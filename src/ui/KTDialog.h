@@ -19,17 +19,20 @@ class CString;
 /// Largest font size of a typeset preview, hundredths of a millimetre (7 mm).
 constexpr int KTPreviewFontSize = 700;
 
-/// The font size (hundredths of a millimetre) at which `text`, typeset with the graphing preset,
-/// takes nine tenths of `area` (device pixels of `painter`) across or down, whichever it reaches
-/// first: at most KTPreviewFontSize, at least 1; 0 for a text with no extent.
-int KTFitTypesetPreview(QPainter& painter, const CString& text, QSize area);
+/// The font size (hundredths of a millimetre) at which `text`, typeset with the graphing preset
+/// (as a typed equation is read, KTEOptions::ForTypedEquation, when `typed`), takes nine tenths
+/// of `area` (device pixels of `painter`) across or down, whichever it reaches first: at most
+/// KTPreviewFontSize, at least 1; 0 for a text with no extent.
+int KTFitTypesetPreview(QPainter& painter, const CString& text, QSize area, bool typed = false);
 
-/// Typesets `text` with the graphing preset at `fontSize` at the top left of `preview`, in the
-/// text colour of its palette, as on the window it stands on; an empty text or a size of 0
-/// draws nothing.
-void KTPaintTypesetPreview(QPainter& painter, const QWidget& preview, const CString& text, int fontSize);
+/// Typesets `text` with the graphing preset (as a typed equation, when `typed`) at `fontSize` at
+/// the top left of `preview`, in the text colour of its palette, as on the window it stands on;
+/// an empty text or a size of 0 draws nothing.
+void KTPaintTypesetPreview(QPainter& painter, const QWidget& preview, const CString& text, int fontSize,
+                           bool typed = false);
 /// The same at the size that fits the preview.
-void KTPaintTypesetPreview(QPainter& painter, const QWidget& preview, const CString& text);
+void KTPaintTypesetPreview(QPainter& painter, const QWidget& preview, const CString& text,
+                           bool typed = false);
 
 /// Where a window whose frame is `frame` goes so that it lies within `available`: moved up (or
 /// left) by what runs off the bottom (right), then down (right) to the area's top (left) edge,

@@ -603,5 +603,5 @@ void KTFunctionDlg::PaintPreview(QPainter& painter, bool equation)
         m_domainPreview = 0;
     }
     KTPaintTypesetPreview(painter, equation ? *m_equationFrame : *m_domainFrame,
-                          equation ? m_equationPreviewText : m_domainPreviewText);
+                          equation ? m_equationPreviewText : m_domainPreviewText, true);
 }

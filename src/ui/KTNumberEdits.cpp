@@ -43,9 +43,10 @@ bool KTReadDecimal(const CString& typed, double& value)
     if (decimal != 0 && decimal != '.')
         std::replace(text.begin(), text.end(), decimal, '.');
     std::replace(text.begin(), text.end(), ',', '.');
-    int read = 0;
-    const double parsed = KTStrToDoubleC(text.c_str(), &read);
-    if (read != static_cast<int>(text.size()) || !std::isfinite(parsed))
+    if (!KTIsDecimalText(text))
+        return false;
+    const double parsed = KTStrToDoubleC(text.c_str(), nullptr);
+    if (!std::isfinite(parsed))
         return false;
     value = parsed;
     return true;

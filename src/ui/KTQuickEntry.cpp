@@ -751,10 +751,10 @@ void KTQuickEntry::PaintPreview(QPainter& painter)
         m_previewText = line < placement.functionOf.size() && placement.functionOf[line] >= 0
                             ? placement.lines[line]
                             : CString();
-        m_previewSize = KTFitTypesetPreview(painter, m_previewText, m_preview->size());
+        m_previewSize = KTFitTypesetPreview(painter, m_previewText, m_preview->size(), true);
         m_previewFlag = 0;
     }
-    KTPaintTypesetPreview(painter, *m_preview, m_previewText, m_previewSize);
+    KTPaintTypesetPreview(painter, *m_preview, m_previewText, m_previewSize, true);
 }
 
 void KTQuickEntry::PaintThumbnail(QPainter& painter)

@@ -135,9 +135,9 @@ public:
     /// `shown`: the lines as the edit was last written; a typed line equal to the one shown at
     /// its place was not edited and keeps its text as it stands.
     static LinePlacement PlaceLines(const CString& text, const std::vector<CString>& shown = {});
-    /// The text in lower case, so that "Y = Sin(X)" reads, but for the "E" of a number in
-    /// scientific form (a digit or point, "E", then a digit or a signed digit): "1E2" is a
-    /// hundred, where "1e2" is 1e^2 by the notation.
+    /// The text in lower case, so that "Y = Sin(X)" reads, but for the "E" that the rule of
+    /// numbers (KTScanNumber) takes for a power of ten: "1E2" is a hundred, where "1e2" is 1e^2
+    /// by the notation, and "3E+x" stays as typed, to be refused.
     static CString LowerCase(const CString& text);
     /// The ten texts of PlaceLines.
     static std::array<CString, FunctionCount> SplitText(const CString& text);

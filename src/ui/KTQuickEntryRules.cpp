@@ -72,15 +72,16 @@ bool IsBlank(CString text)
 
 CString KTQuickEntry::LowerCase(const CString& text)
 {
-    const auto digit = [&text](int i) { return text.GetAt(i) >= '0' && text.GetAt(i) <= '9'; };
     CString lower = text;
     lower.MakeLower();
-    for (int i = 1; i + 1 < text.GetLength(); ++i) {
-        const char before = text.GetAt(i - 1);
-        const char after = text.GetAt(i + 1);
-        if (text.GetAt(i) == 'E' && (digit(i - 1) || before == '.') &&
-            (digit(i + 1) || ((after == '-' || after == '+') && digit(i + 2))))
-            lower.SetAt(i, 'E');
+    // The "E" of a number's power of ten stays: lower-cased it would be Euler's number. One that
+    // breaks off ("3E+x") stays too, so that the function is refused as typed.
+    const std::string& typed = text.str();
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const KTNumberScan number = KTScanNumber(typed, i, false);
+        if (number.exponent > 0)
+            lower.SetAt(static_cast<int>(i + number.length - number.exponent), 'E');
+        i += number.length > 0 ? number.length - 1 : 0;
     }
     return lower;
 }

@@ -6,6 +6,7 @@
 
 #include "foundation/KTSentinelValues.h"
 #include "platform/KTLocale.h"
+#include "support/KTRuleNumbers.h"
 #include "support/KTSchoolNotation.h"
 #include "support/KTTestSupport.h"
 #include "support/KTTreeReader.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -92,7 +94,7 @@ Readings Read(const char* typed, int angleSystem, double x)
     Readings r;
     r.status = f.Status();
     r.computed = Computed(f, x);
-    const KTEOptions options(KTEPresetGraphing);
+    const KTEOptions options = KTEOptions::ForTypedEquation();
     KTEEquation equation;
     equation.SetText(typed, options);
     r.shown = kttest::ReadTree(equation.GetTokens(), x, axes.AngleFactor());
@@ -140,6 +142,34 @@ TEST(TypedReading, TableTextsComputeTheirIndependentValues)
     KTLocale::ClearOverride();
 }
 
+// A space stands for nothing: a table text with a space put at any place reads as it does
+// without, but inside a word, where a space keeps two words apart ("a sin", "+ -").
+TEST(TypedReading, TableTextsReadTheSameWithASpaceAnywhere)
+{
+    KTLocale::Override('.', ',', 1);
+    const auto letter = [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)) != 0; };
+    for (const TableRow& row : ReadTable()) {
+        const std::string& typed = row.text.typed;
+        const double x = std::strtod(row.text.x.c_str(), nullptr);
+        const Readings plain = Read(typed.c_str(), row.text.angleSystem, x);
+        for (std::size_t at = 1; at < typed.size(); ++at) {
+            bool inWord = letter(typed[at - 1]) && letter(typed[at]);
+            for (const std::string word : {"sin-1", "cos-1", "tan-1", "+-", ">=", "<="})
+                for (std::size_t w = typed.find(word); w != std::string::npos; w = typed.find(word, w + 1))
+                    inWord = inWord || (w < at && at < w + word.size());
+            if (inWord)
+                continue;
+            const std::string spaced = typed.substr(0, at) + " " + typed.substr(at);
+            const Readings r = Read(spaced.c_str(), row.text.angleSystem, x);
+            EXPECT_TRUE(r.status == plain.status && Agree(r.computed, plain.computed, 0.0) &&
+                        r.shown.known == plain.shown.known && Agree(r.shown.value, plain.shown.value, 0.0))
+                << "\"" << spaced << "\" reads " << r.computed << " (status " << r.status << "), \"" << typed
+                << "\" " << plain.computed;
+        }
+    }
+    KTLocale::ClearOverride();
+}
+
 // What is left of a malformed text is no equation: an empty bracket or exponent, a doubled
 // operator, a relation sign inside a bracket (typed or left open) are refused with the
 // interpretation's message, before anything is traced, and nothing is drawn.
@@ -157,6 +187,32 @@ TEST(TypedReading, MalformedTextsAreRefusedAndDrawNothing)
         EXPECT_EQ(f.Parts().GetMessage(), CString("Can not interpret equation")) << text;
         EXPECT_FALSE(f.IsDrawable()) << text;
         EXPECT_TRUE(f.TakePendingMessages().empty()) << text;
+    }
+}
+
+// The numbers of the one rule typed as a function and as a domain's end are read whole and as
+// their parts say; those it refuses are refused and draw nothing. (In an equation a lower-case
+// "e" is Euler's number: "2e+2" is 2e + 2.)
+TEST(TypedReading, NumbersReadByTheOneRule)
+{
+    for (const kttest::RuleNumber& n : kttest::RuleNumbers()) {
+        if (n.lowerE)
+            continue;
+        KTAxes axes;
+        KTFunction3 f(&axes);
+        KTFunction3 bounded(&axes);
+        kttest::InterpretText(f, ("y=" + n.text).c_str());
+        kttest::InterpretText(bounded, ("y=x; x<" + n.text).c_str());
+        for (const KTFunction3* function : {&f, &bounded}) {
+            EXPECT_EQ(function->IsDrawable(), n.wellFormed) << n.text;
+            EXPECT_EQ(function->Parts().GetMessage(),
+                      CString(n.wellFormed ? "" : "Can not interpret equation"))
+                << n.text;
+        }
+        if (n.wellFormed) {
+            EXPECT_DOUBLE_EQ(f.Evaluate(1.0, KTNoSecondValue).m_y, n.value) << n.text;
+            EXPECT_DOUBLE_EQ(bounded.m_data.m_domain.m_high, n.value) << n.text;
+        }
     }
 }
 

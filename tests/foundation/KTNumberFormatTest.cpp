@@ -2,6 +2,7 @@
 #include "foundation/KTNumberFormat.h"
 #include "foundation/KTSentinelValues.h"
 #include "foundation/RoundHalfUp.h"
+#include "support/KTRuleNumbers.h"
 #include "support/KTTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +195,27 @@ TEST(KTNumberFormatTest, ReadsTypedNumbers)
         EXPECT_DOUBLE_EQ(reader.ToDouble(row.text), row.expected)
             << '"' << row.text << "\" flag " << row.errorValue;
         EXPECT_DOUBLE_EQ(reader.ToDoubleFromString(CString(row.text)), row.expected) << row.text;
+    }
+}
+
+// Every number the rule writes is read whole and as its parts say, and what it refuses is
+// refused; in an equation, where "e" is Euler's number, a number ends before it.
+TEST(KTNumberFormatTest, NumbersFollowTheOneRule)
+{
+    KTNumberText reader;
+    reader.m_bErrorValue = true;
+    for (const kttest::RuleNumber& n : kttest::RuleNumbers()) {
+        const KTNumberScan scan = KTScanNumber(n.text, 0, true);
+        EXPECT_EQ(scan.wellFormed, n.wellFormed) << n.text;
+        EXPECT_EQ(KTIsDecimalText("-" + n.text), n.wellFormed) << n.text;
+        if (!n.wellFormed) {
+            EXPECT_EQ(reader.ToDouble(n.text.c_str()), KTUndefinedValue) << n.text;
+            continue;
+        }
+        EXPECT_EQ(scan.length, n.text.size()) << n.text;
+        EXPECT_DOUBLE_EQ(reader.ToDouble(n.text.c_str()), n.value) << n.text;
+        EXPECT_EQ(KTScanNumber(n.text, 0, false).length, n.lowerE ? n.mantissa.size() : n.text.size())
+            << n.text;
     }
 }
 

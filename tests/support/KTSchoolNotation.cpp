@@ -234,7 +234,7 @@ struct Piece
     char first = 'l';       ///< 'd' digit or point, 'l' letter, '(' bracket, '|' bar, '-' minus
     char last = 'l';        ///< 'd', 'l', ')' or '|'
     bool open = false;      ///< ends in a run that takes what is written right after it
-    bool tight = false;     ///< a run of numbers, letters and powers without spaces
+    bool tight = false;     ///< a run of numbers, letters and powers, spaced or not
     bool group = false;     ///< one bracket group when operands are taken (bars, functions, roots)
     bool negTight = false;  ///< a minus before a tight run
     bool negGroup = false;  ///< a minus before a group: typed brackets, bars, a function, a number "1E2"
@@ -284,7 +284,7 @@ private:
     Piece Application(const Node& n);
     Piece Bars(const Node& n);
     Piece Radical(const Node& n);
-    static bool SideBySide(const Piece& a, const Piece& b);
+    static bool SideBySide(const Piece& a, const Piece& b, bool spaced);
     static Piece Joined(const Piece& a, const std::string& between, const Piece& b, Level level);
 
     std::mt19937& m_random;
@@ -354,10 +354,11 @@ Piece Typist::Joined(const Piece& a, const std::string& between, const Piece& b,
     return p;
 }
 
-// Whether two pieces may stand side by side with nothing between them and still read as a
-// product of the two: no digits that join, no "x2" power, no run or bar pair that takes the
-// other in.
-bool Typist::SideBySide(const Piece& a, const Piece& b)
+// Whether two pieces may stand side by side, with nothing or a space between them, and still
+// read as a product of the two: no digits that join, no "x2" power, no run or bar pair that
+// takes the other in (a space stands for nothing). A space keeps words apart: only without
+// one may no name form across the join.
+bool Typist::SideBySide(const Piece& a, const Piece& b, bool spaced)
 {
     if (a.open || b.first == '-' || b.needsOperator)
         return false;
@@ -365,6 +366,8 @@ bool Typist::SideBySide(const Piece& a, const Piece& b)
         return false;
     if (a.last == '|' && b.first == '|')
         return false;
+    if (spaced)
+        return true;
     // No name may form across the join: "e" "x" "pi" typed "expi" reads exp.
     const std::string tail = a.text.substr(a.text.size() - std::min<std::size_t>(a.text.size(), 4));
     const std::string joined = tail + b.text.substr(0, 4);
@@ -382,12 +385,12 @@ Piece Typist::Product(const Node& n)
     const Piece b = AtLeast(Type(n.args[1]), kProduct);
     std::string joiner = Spaced("*", 30);
     const unsigned choice = Pick(10);
-    if (choice < 5 && SideBySide(a, b))
+    if (choice < 5 && SideBySide(a, b, false))
         joiner = "";
-    else if (choice < 8 && b.first != '-' && !b.needsOperator)
+    else if (choice < 8 && SideBySide(a, b, true))
         joiner = " ";
     Piece p = Joined(a, joiner, b, kProduct);
-    p.tight = joiner.empty() && a.tight && b.tight;
+    p.tight = (joiner.empty() || joiner == " ") && a.tight && b.tight;
     p.barAfterOperand = p.barAfterOperand || (b.first == '|' && joiner.find('*') == std::string::npos);
     p.needsOperator = a.needsOperator;
     return p;
@@ -489,7 +492,8 @@ Piece Typist::Application(const Node& n)
     p.hasBars = argument.hasBars;
     p.barAfterOperand = argument.barAfterOperand;
     p.applied = true;
-    const bool bare = argument.tight && name != "sin-1" && Chance(40);
+    // A run that starts with a digit would join the name's power: "sin 2x" is "sin2x".
+    const bool bare = argument.tight && name != "sin-1" && Chance(40) && argument.first == 'l';
     if (bare) {
         // "sin x", "sin2x", "ln x^2": the run after the name is the argument.
         // "sin^2x" would put 2x in the exponent: only a digit power ("sin2x") joins.

@@ -72,7 +72,8 @@ const SchoolText kSeenRows[] = {
     // a number in scientific form runs on into a letter, as any number does
     {"y=x/2.5E3x", "(X/(N('2.5E3')*X))", 1, "2"},
     {"y=x^2.5E-1x", "pw(X,(N('2.5E-1')*X))", 1, "3"},
-    {"y=log2 1E1x", "(log((N('1E1')*X))/log(N('2')))", 1, "3"},
+    // a space stands for nothing: the base's digits run on into the number after it
+    {"y=log2 1E1x", "log((N('21E1')*X))", 1, "3"},
     // bars after an operator open, after an operand close
     {"y=||x|-|x-2||", "abs_((abs_(X)-abs_((X-N('2')))))", 1, "0.5"},
     {"y=1/|x-2", "(N('1')/abs_((X-N('2'))))", 1, "-1"},
@@ -87,7 +88,14 @@ const SchoolText kSeenRows[] = {
     {"y=sin^2x", "pw(sin(X),N('2'))", 1, "0.5"},
     {"y=ln^2x+1", "(pw(ln(X),N('2'))+N('1'))", 1, "3"},
     {"y=1/2x", "(N('1')/(N('2')*X))", 1, "3"},
-    {"y=1/2 x", "((N('1')/N('2'))*X)", 1, "3"},
+    {"y=1/2 x", "(N('1')/(N('2')*X))", 1, "3"},
+    {"y=x / 2 pi", "(X/(N('2')*PI))", 1, "1.7"},
+    {"y=(x+1) / 2 x", "((X+N('1'))/(N('2')*X))", 1, "1.7"},
+    {"y=1 / -2 x", "(N('1')/(-(N('2')*X)))", 1, "1.7"},
+    // a number with a power of ten, its sign written or not
+    {"y=3E+2", "N('3E2')", 1, "1"},
+    {"y=x/1E+1", "(X/N('1E1'))", 1, "2"},
+    {"y=2E+3x", "(N('2E3')*X)", 1, "2"},
     {"y=sin(30)", "sin(N('30'))", 0, "0"},
     {"y=cos(2x)+asin(x/100)", "(cos((N('2')*X))+asin((X/N('100'))))", 2, "37"},
 };

@@ -225,6 +225,33 @@ TEST_F(CalculationTextTest, GraphingPresetGoldenTable)
     }
 }
 
+// A typed equation reads as it does with its spaces taken out, but where a word would form
+// across a space ("a sin", "+ -"); a power of ten takes its sign written or not.
+TEST_F(CalculationTextTest, TypedEquationsReadWithoutTheirSpaces)
+{
+    const CalcRow rows[] = {
+        {"y=pi x/2", "y=((\xCD*x)/2)", nullptr},
+        {"y=x^2 y", "y=x^(2*y)", nullptr},
+        {"y=1/2 x", "y=((1)/(2*x))", nullptr},
+        {"y = sin 2x", "y=((sin(x))^2)", nullptr},
+        {"y=2 3.5", "y=23.5", nullptr},
+        {"y=a sin(b x)", "y=a*(sin(b*x))", nullptr},
+        {"y=x + -1", "y=x+-1", nullptr},
+        {"y=x +- 1",
+         "y=x\xB1"
+         "1",
+         nullptr},
+        {"y=3E+2", "y=(3*10^2)", nullptr},
+        {"y=3 E + 2x", "y=(3*10^2)*x", nullptr},
+    };
+    const KTEOptions options = KTEOptions::ForTypedEquation();
+    for (const CalcRow& row : rows) {
+        KTEEquation equation;
+        equation.SetText(row.typed, options);
+        EXPECT_EQ(equation.GetCalculationText(false), CString(row.expected)) << row.typed;
+    }
+}
+
 // Typed with the general preset: macros, replacements, modifiers, vectors and columns.
 const CalcRow GeneralRows[] = {
     {"qf", "x=((-b\xB1(sqrt(b^2-4*a*c)))/(2*a))", "x=((-1*b\xB1(sqrt(b^2-1*4*a*c)))/(2*a))"},

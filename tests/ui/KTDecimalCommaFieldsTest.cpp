@@ -12,6 +12,7 @@
 #include "ui/KTIntegralDlg.h"
 #include "ui/KTParameterBar.h"
 #include "ui/KTPreferenceDlg.h"
+#include "ui/KTNumberEdits.h"
 #include "ui/KTQuickEntry.h"
 
 #include "engine/KTFunction3.h"
@@ -21,6 +22,7 @@
 #include "graph/KTAnnotationEditFields.h"
 #include "graph/KTGraph3.h"
 #include "graph/KTOptionGraph3.h"
+#include "support/KTRuleNumbers.h"
 #include "support/KTTestSupport.h"
 #include "ui/KTDialogTestSupport.h"
 
@@ -451,6 +453,32 @@ TEST(KTDecimalCommaFields, EveryNumberFieldTakesTheCommaAndTheCFormUnderEitherSe
             const double value = field.run(typed);
             EXPECT_TRUE(boxes.Boxes().empty());
             EXPECT_DOUBLE_EQ(value, field.expected);
+        }
+    }
+}
+
+// The number fields read by the one rule of numbers: each number it writes is a decimal of its
+// value; what it refuses, typed into any field, is no number there, never read as a part of it.
+TEST(KTDecimalCommaFields, NumberFieldsReadByTheOneRule)
+{
+    kttest::LocaleScope locale('.', ',');
+    for (const kttest::RuleNumber& n : kttest::RuleNumbers()) {
+        double value = 0.0;
+        EXPECT_EQ(KTReadDecimal(n.text.c_str(), value), n.wellFormed) << n.text;
+        EXPECT_EQ(KTIsTypedNumber(n.text.c_str()), n.wellFormed) << n.text;
+        EXPECT_DOUBLE_EQ(value, n.wellFormed ? n.value : 0.0) << n.text;
+    }
+    for (const Field& field : Fields()) {
+        if (field.equation)
+            continue;
+        kttest::MessageBoxRecorder boxes;
+        const double none = field.run("?");
+        // A weight loses its letters before it is read, an "E" among them.
+        const bool weight = std::string(field.name).find("weight") != std::string::npos;
+        for (const char* broken : {"2.5.3", "1E+", "."}) {
+            if (weight && *broken == '1')
+                continue;
+            EXPECT_EQ(field.run(broken), none) << field.name << ": " << broken;
         }
     }
 }

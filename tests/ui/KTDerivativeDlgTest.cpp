@@ -230,7 +230,7 @@ TEST(KTDerivativeDlg, ListsAndPreviewsTheFunctionsAsTyped)
     } rows[] = {
         {"y=x^2-3", "y=x^2-3", "d/dx (x^2-3) at x = 1"},
         {"y=1/(x-2)", "y=1/(x-2)", "d/dx 1/(x-2) at x = 1"},
-        {"f(x) = x^2/2 - 1", "f(x) = x^2/2 - 1", "d/dx (x^2/2 - 1) at x = 1"},
+        {"f(x) = x^2/2 - 1", "f(x) = x^2/2 - 1", "d/dx (x^2/2-1) at x = 1"},
         {"x^2+y^2=9", "x^2+y^2=9", "d/dx x^2+y^2=9 at x = 1"},
         {"y=sin(x);0<x<pi", "y=sin(x)", "d/dx sin(x) at x = 1"},
     };

@@ -4,6 +4,7 @@
 #include "ui/KTQuickEntry.h"
 
 #include "foundation/KTNumberTexts.h"
+#include "support/KTRuleNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,16 @@ TEST(KTQuickEntryRules, MatchLines)
         std::sort(taken.begin(), taken.end());
         EXPECT_EQ(std::adjacent_find(taken.begin(), taken.end()), taken.end());
     }
+}
+
+// Lower-casing leaves every number of the one rule as it was typed, those it refuses too, so
+// that Quick Entry reads them as the function dialog does; an "E" no number takes is lowered.
+TEST(KTQuickEntryRules, LowerCaseKeepsTheNumbersOfTheOneRule)
+{
+    for (const kttest::RuleNumber& n : kttest::RuleNumbers())
+        EXPECT_EQ(KTQuickEntry::LowerCase(CString("Y=X+" + n.text + "X")), CString("y=x+" + n.text + "x"))
+            << n.text;
+    EXPECT_EQ(KTQuickEntry::LowerCase("Y=2EX+E-X"), CString("y=2ex+e-x"));
 }
 
 TEST(KTQuickEntryRules, JoinAlwaysGivesTenLinesAndSplitsBack)

@@ -74,7 +74,7 @@ void CheckTwoPaths(const std::string& line, int angleSystem)
     f.Interpret();
     if (f.Status() != KTStatusExplicit || f.m_twoBranches || f.Parts().m_inverse || f.Parts().m_polar)
         return;
-    const KTEOptions options(KTEPresetGraphing);
+    const KTEOptions options = KTEOptions::ForTypedEquation();
     KTEEquation equation;
     equation.SetText(line.c_str(), options);
     for (const double x :
