@@ -134,6 +134,8 @@ ROWS = [
      "1 / log(2), 1 / log(2)"),
     # ... and that grow without bound, however slowly.
     ("y=1/(x ln(x))", 1, "0", "0.5", "(N('1')/(X*log(X)))", "[]", "None, None"),
+    ("y=1/(x ln(x))*(1+1/ln(x))", 1, "0", "0.1", "((N('1')/(X*log(X)))*(N('1')+(N('1')/log(X))))", "[]",
+     "None, None"),
     ("y=x^-1.001", 1, "0", "1", "pw(X,N('-1.001'))", "[]", "None, None"),
     # Far bounds, where the decades reach out as far as in.
     ("y=1/x^2", 1, "1", "1e11", "(N('1')/pw(X,N('2')))", "[]", "1 - N('1e-11'), 1 - N('1e-11')"),
